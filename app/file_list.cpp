@@ -1,0 +1,138 @@
+#include "app/file_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+std::vector<std::u16string> SplitCommandLine(const std::u16string& line) {
+    std::vector<std::u16string> args;
+    size_t i = 0;
+    const size_t n = line.size();
+    // The program's own name, quoted or not, then the blanks after it.
+    if (i < n && line[i] == u'"') {
+        const size_t close = line.find(u'"', i + 1);
+        i = close == std::u16string::npos ? n : close + 1;
+    }
+    while (i < n && line[i] != u' ') ++i;
+    while (i < n) {
+        while (i < n && line[i] == u' ') ++i;
+        if (i >= n) break;
+        if (line[i] == u'"') {
+            const size_t close = line.find(u'"', i + 1);
+            const size_t end = close == std::u16string::npos ? n : close;
+            if (end > i + 1) args.push_back(line.substr(i + 1, end - i - 1));
+            i = close == std::u16string::npos ? n : close + 1;
+        } else {
+            const size_t end = std::min(line.find(u' ', i), n);
+            args.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return args;
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string BuildFileList(const std::vector<std::string>& arguments) {
+    std::string list;
+    for (const std::string& a : arguments) {
+        if (a.empty()) break;
+        list += a;
+        list += ListSeparator;
+    }
+    return list;
+}
+
+int CountNames(const std::string& fileList) {
+    int n = 0;
+    for (char c : fileList)
+        if (c == ListSeparator) ++n;
+    return n;
+}
+
+std::string NameAt(const std::string& fileList, int n) {
+    size_t start = 0;
+    for (int i = 1; i <= n; ++i) {
+        const size_t sep = fileList.find(ListSeparator, start);
+        if (sep == std::string::npos) return std::string();
+        if (i == n) return fileList.substr(start, sep - start);
+        start = sep + 1;
+    }
+    return std::string();
+}
+
+std::string StripTrailingSeparators(const std::string& fileList) {
+    size_t end = fileList.size();
+    while (end > 0 && fileList[end - 1] == ListSeparator) --end;
+    return fileList.substr(0, end);
+}
+
+bool AsksForConsoleRun(const std::string& fileList) {
+    return fileList.find(std::string(1, ListSeparator) + "-") != std::string::npos;
+}
+
+StartAction ChooseStartAction(const std::string& fileList) {
+    const int names = CountNames(fileList);
+    if (names > 1 && AsksForConsoleRun(fileList)) return StartAction::ConsoleRun;
+    if (names == 0) return StartAction::Nothing;
+    if (StripTrailingSeparators(fileList) == "CLIPBOARD") return StartAction::Paste;
+    return names == 1 ? StartAction::LoadOne : StartAction::Batch;
+}
+
+int64_t ReadConsoleThreshold(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            i = j;
+        }
+    }
+    const double value = std::fabs(std::strtod(text.substr(start, i - start).c_str(), nullptr));
+    // Anything beyond the slider's range ends at its bound; keep the value representable.
+    if (!(value < 1e9)) return 1000000000;
+    return static_cast<int64_t>(std::nearbyint(value)); // default rounding: half to even
+}
+
+int ClampThreshold(int64_t value) {
+    return value < 0 ? 0 : (value > 255 ? 255 : static_cast<int>(value));
+}

@@ -1,0 +1,3 @@
+#include "app/startup_win.h"
+
+int main() { return ProgramMain(); }

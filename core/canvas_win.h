@@ -1,0 +1,43 @@
+// Picture views: owner-drawn static controls that own an off-screen canvas the size of
+// their client area. All drawing goes into the canvas; the view paints by copying it.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+struct Canvas {
+    HDC dc = nullptr;           // memory DC with the canvas bitmap selected
+    HBITMAP bitmap = nullptr;   // 32-bit top-down section in the screen's pixel layout
+    HGDIOBJ previous = nullptr;
+    uint32_t* bits = nullptr;   // width * height pixels, 0x00RRGGBB, rows top to bottom
+    int width = 0;
+    int height = 0;
+    uint64_t generation = 0;    // bumped whenever a picture is drawn into the canvas
+    // Rounded luminance of the pixels at lumaGeneration (kept for re-renders).
+    std::unique_ptr<uint8_t[]> luma;
+    uint64_t lumaGeneration = UINT64_MAX;
+    bool wantsLuma = false;
+    ~Canvas();
+};
+
+// A canvas of width x height filled with the button-face colour, or nullptr when its
+// memory cannot be had. withLuma also reserves the luminance plane.
+std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma);
+
+// Creates a picture view; its canvas is the given one (taken over) or a new one the size
+// of its client area. Returns nullptr (and creates nothing) when the canvas cannot be had.
+HWND CreatePictureView(HWND parent, int id, const char* text, DWORD style, int x, int y, int width,
+                       int height, std::unique_ptr<Canvas> canvas = nullptr);
+
+// The canvas of a picture view, or nullptr for any other window.
+Canvas* CanvasOf(HWND view);
+
+// Fills the whole canvas with a brush.
+void FillCanvas(Canvas& canvas, HBRUSH brush);
+
+// Repaints a view at once from its canvas.
+void RepaintView(HWND view);
+
+// Paints a view's canvas for an owner-draw request.
+void PaintPictureView(const DRAWITEMSTRUCT& item);

@@ -1,0 +1,50 @@
+#include "core/paths.h"
+
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Byte offset of character number index (0-based), or text.size() past the end.
+size_t OffsetOfChar(const std::string& text, size_t index, bool utf8) {
+    if (!utf8) return index < text.size() ? index : text.size();
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsContinuation(static_cast<unsigned char>(text[i]))) continue;
+        if (chars == index) return i;
+        ++chars;
+    }
+    return text.size();
+}
+
+} // namespace
+
+size_t CharCount(const std::string& text, bool utf8) {
+    if (!utf8) return text.size();
+    size_t n = 0;
+    for (unsigned char c : text)
+        if (!IsContinuation(c)) ++n;
+    return n;
+}
+
+std::string ShortenPath(const std::string& text, bool utf8) {
+    const size_t n = CharCount(text, utf8);
+    if (n <= 70) return text;
+    const size_t headEnd = OffsetOfChar(text, 34, utf8);
+    const size_t tailStart = OffsetOfChar(text, n - 34, utf8);
+    return text.substr(0, headEnd) + "..." + text.substr(tailStart);
+}
+
+std::string TargetName(const std::string& source) {
+    const size_t folderEnd = source.find_last_of("\\/");
+    const size_t nameStart = folderEnd == std::string::npos ? 0 : folderEnd + 1;
+    const size_t dot = source.rfind('.');
+    const bool dotInName = dot != std::string::npos && dot >= nameStart;
+    return (dotInName ? source.substr(0, dot) : source) + "_1bpp.bmp";
+}
+
+std::string TrimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}

@@ -1,0 +1,183 @@
+#include "core/picture_win.h"
+
+#include "app/file_list.h"
+#include "app/globals_win.h"
+#include "core/canvas_win.h"
+#include "core/guards_win.h"
+#include "core/layout.h"
+#include "core/paths.h"
+#include "core/pixel_rule.h"
+#include "ui/controls.h"
+#include "ui/dialog_win.h"
+#include "ui/ids.h"
+#include "ui/main_window_win.h"
+#include "ui/tooltip_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace Gdiplus;
+
+Gdiplus::GpImage* LoadPicture(const std::string& path) {
+    GpImage* image = nullptr;
+    if (DllExports::GdipLoadImageFromFile(AnsiToWide(path).c_str(), &image) != Ok) return nullptr;
+    return image;
+}
+
+void PictureSize(GpImage* image, int& width, int& height) {
+    UINT w = 0, h = 0;
+    if (image) {
+        DllExports::GdipGetImageWidth(image, &w);
+        DllExports::GdipGetImageHeight(image, &h);
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+}
+
+bool FitViewsToPicture(HWND window, int width, int height) {
+    if (!PictureSizeAcceptable(width, height)) return false;
+    // Both canvases first: a picture whose canvases cannot be had changes nothing.
+    std::unique_ptr<Canvas> source = CreateCanvas(width, height, true);
+    std::unique_ptr<Canvas> result = source ? CreateCanvas(width, height, false) : nullptr;
+    if (!source || !result) return false;
+
+    const PreviewLayout l =
+        ComputePreviewLayout(width, height, AsksForConsoleRun(FileList), CountNames(FileList));
+    if (l.arrangeFrame) {
+        if (HWND c = GetDlgItem(window, IDC_SOURCE_CAPTION)) {
+            SetWindowPos(c, nullptr, 0, 0, l.sourceCaption.w, l.sourceCaption.h,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+        }
+        if (HWND c = GetDlgItem(window, IDC_RESULT_CAPTION)) {
+            SetWindowPos(c, nullptr, l.resultCaption.x, l.resultCaption.y, l.resultCaption.w,
+                         l.resultCaption.h, SWP_NOZORDER | SWP_NOACTIVATE);
+            RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+        }
+    }
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    DestroyWindow(GetDlgItem(window, IDC_SOURCE_VIEW));
+    HWND sv = CreatePictureView(window, IDC_SOURCE_VIEW, "", SourceViewStyle(), l.sourceView.x,
+                                l.sourceView.y, l.sourceView.w, l.sourceView.h, std::move(source));
+    DestroyWindow(GetDlgItem(window, IDC_RESULT_VIEW));
+    HWND rv = CreatePictureView(window, IDC_RESULT_VIEW, "", ResultViewStyle(), l.resultView.x,
+                                l.resultView.y, l.resultView.w, l.resultView.h, std::move(result));
+    if (!sv || !rv) {
+        // The windows themselves could not be made: leave no half-built pair behind.
+        DestroyWindow(sv);
+        DestroyWindow(rv);
+        return false;
+    }
+    SendMessageW(sv, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(rv, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetTooltip(rv, kResultViewHint);
+    if (l.arrangeFrame) {
+        SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, l.help.x, l.help.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(GetDlgItem(window, IDC_STATUS), nullptr, l.status.x, l.status.y, l.status.w,
+                     l.status.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(window, nullptr, 0, 0, l.windowWidth, l.windowHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
+void DrawSourceView(HWND window) {
+    int width, height;
+    PictureSize(SourceImage, width, height);
+    HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
+    if (Canvas* canvas = CanvasOf(view)) {
+        FillCanvas(*canvas, GetSysColorBrush(COLOR_BTNFACE));
+        GpGraphics* g = nullptr;
+        if (SourceImage && DllExports::GdipCreateFromHDC(canvas->dc, &g) == Ok) {
+            ScopedGraphics graphics(g);
+            // Transparent parts blend over the button-face colour the canvas holds.
+            DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
+                                          static_cast<REAL>(height));
+        }
+        GdiFlush();
+        ++canvas->generation;
+        RepaintView(view);
+    }
+    RenderResult(window, ReadThreshold(window));
+    EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
+}
+
+void RenderResult(HWND dialog, int threshold) {
+    int width, height;
+    PictureSize(SourceImage, width, height);
+    HWND resultView = GetDlgItem(dialog, IDC_RESULT_VIEW);
+    Canvas* source = CanvasOf(GetDlgItem(dialog, IDC_SOURCE_VIEW));
+    Canvas* result = CanvasOf(resultView);
+    if (!source || !result) return; // no views (the batch layout): nothing to show
+    FillCanvas(*result, GetSysColorBrush(COLOR_BTNFACE));
+    // The part of the picture both canvases hold (all of it once the views were laid out).
+    const int w = std::min({width, source->width, result->width});
+    const int h = std::min({height, source->height, result->height});
+    if (w > 0 && h > 0 && source->luma) {
+        // The luminance of the source pixels is derived once per drawn picture; each
+        // threshold then only compares.
+        if (source->lumaGeneration != source->generation) {
+            ComputeLumaPlane(source->bits, static_cast<size_t>(source->width) * source->height,
+                             source->luma.get());
+            source->lumaGeneration = source->generation;
+        }
+        for (int y = 0; y < h; ++y)
+            ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
+                               static_cast<size_t>(w), threshold,
+                               result->bits + static_cast<size_t>(y) * result->width);
+        ++result->generation;
+    }
+    RepaintView(resultView);
+}
+
+void ThresholdPixels(HBITMAP bitmap, int threshold) {
+    DIBSECTION ds{};
+    if (GetObjectW(bitmap, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits && ds.dsBm.bmBitsPixel == 32) {
+        GdiFlush();
+        ThresholdInPlace(static_cast<uint32_t*>(ds.dsBm.bmBits),
+                         static_cast<size_t>(ds.dsBm.bmWidth) * std::abs(ds.dsBm.bmHeight), threshold);
+    }
+}
+
+bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
+    int width = 0, height = 0;
+    PictureSize(picture, width, height);
+    if (!picture || !FitViewsToPicture(window, width, height)) {
+        if (picture) DllExports::GdipDisposeImage(picture);
+        if (reportFailure) {
+            SetStatus(window, " Ready");
+            ShowErrorBox(window, "Error loading image");
+        }
+        return false;
+    }
+    if (SourceImage) DllExports::GdipDisposeImage(SourceImage);
+    SourceImage = picture;
+    DrawSourceView(window);
+    SetStatus(window, " Loaded " + ShortenPath(CurrentFile, AnsiIsUtf8()) + " (" +
+                          std::to_string(width) + "x" + std::to_string(height) + ")");
+    return true;
+}
+
+void AdoptPastedBitmap(HWND window) {
+    GpBitmap* bitmap = nullptr;
+    if (ClipboardBitmap &&
+        DllExports::GdipCreateBitmapFromHBITMAP(ClipboardBitmap, nullptr, &bitmap) == Ok)
+        SourceImage = bitmap;
+    if (ClipboardBitmap) DeleteObject(ClipboardBitmap);
+    ClipboardBitmap = nullptr;
+    DrawSourceView(window);
+}
+
+void OnLoadFile(HWND window) {
+    const std::string shown = CurrentFile;
+    CurrentFile = StripTrailingSeparators(FileList);
+    if (!AcceptPicture(window, LoadPicture(CurrentFile)))
+        CurrentFile = shown; // the name keeps naming the picture on screen
+    SetWindowTextAnsi(GetDlgItem(window, IDC_SAVE), "Save as bitmap");
+    EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
+    EnableWindow(GetDlgItem(window, IDC_PASTE), TRUE);
+    EnableWindow(GetDlgItem(window, IDC_LOAD), TRUE);
+}

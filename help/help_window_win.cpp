@@ -1,0 +1,3 @@
+#include "help/help_window.h"
+
+int ShowHelp(HWND) { return 0; }

@@ -1,0 +1,209 @@
+#include "tests/win/harness.h"
+
+#include "app/globals_win.h"
+#include "ui/dialog_win.h"
+#include "ui/main_window_win.h"
+#include "core/canvas_win.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <fstream>
+
+namespace {
+
+std::vector<std::function<bool()>> g_modalActions;
+UINT_PTR g_modalTimer = 0;
+
+void CALLBACK ModalTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_modalActions.empty()) return;
+    if (g_modalActions.front()()) g_modalActions.erase(g_modalActions.begin());
+    if (g_modalActions.empty() && g_modalTimer) {
+        KillTimer(nullptr, g_modalTimer);
+        g_modalTimer = 0;
+    }
+}
+
+struct FindData {
+    const char* className;
+    std::string titlePart;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindProc(HWND w, LPARAM lp) {
+    auto* d = reinterpret_cast<FindData*>(lp);
+    if (!IsWindowVisible(w)) return TRUE;
+    if (d->className && ClassOf(w) != d->className) return TRUE;
+    if (TextOf(w).find(d->titlePart) == std::string::npos) return TRUE;
+    d->found = w;
+    return FALSE;
+}
+
+} // namespace
+
+void StartTestServices() {
+    StartComAndControls();
+    StartPictureServices();
+}
+
+HWND OpenMainWindow(const std::string& fileList) {
+    StartTestServices();
+    FileList = fileList;
+    HWND w = CreateMainWindow();
+    MainWindow = w;
+    BeginDialogRun(w, MainProc, false);
+    PumpUntilIdle();
+    return w;
+}
+
+void CloseMainWindow(HWND window) {
+    if (IsWindow(window)) EndDialogRun(window, 0);
+    PumpUntilIdle();
+}
+
+void PumpUntilIdle(DWORD minimumMilliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) HandleQueuedMessage(msg);
+        if (GetTickCount() - start >= minimumMilliseconds) break;
+        Sleep(5);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMilliseconds) return false;
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            HandleQueuedMessage(msg);
+        else
+            Sleep(5);
+    }
+    return true;
+}
+
+void WhileModal(std::function<bool()> action) {
+    g_modalActions.push_back(std::move(action));
+    if (!g_modalTimer) g_modalTimer = SetTimer(nullptr, 0, 50, ModalTimer);
+}
+
+HWND FindThreadWindow(const char* className, const std::string& titlePart) {
+    FindData d{className, titlePart};
+    EnumThreadWindows(GetCurrentThreadId(), FindProc, reinterpret_cast<LPARAM>(&d));
+    return d.found;
+}
+
+std::string DismissMessageBox() {
+    HWND box = FindThreadWindow("#32770", "");
+    if (!box) return std::string();
+    std::string text;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (ClassOf(c) == "Static" && !TextOf(c).empty()) text = TextOf(c);
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+}
+
+std::string TextOf(HWND window) { return WindowTextOf(window); }
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+RECT RectInParent(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+SIZE ClientSize(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    return {r.right, r.bottom};
+}
+
+std::vector<uint32_t> CanvasPixels(HWND view, int& width, int& height) {
+    width = height = 0;
+    Canvas* c = CanvasOf(view);
+    if (!c) return {};
+    width = c->width;
+    height = c->height;
+    // Read back through GDI, as any other reader of the canvas would.
+    std::vector<uint32_t> px(static_cast<size_t>(width) * height);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    GetDIBits(c->dc, c->bitmap, 0, static_cast<UINT>(height), px.data(), &bi, DIB_RGB_COLORS);
+    for (uint32_t& p : px) p &= 0x00FFFFFF;
+    return px;
+}
+
+std::string ScratchFolder(const std::string& name) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "duskmoor-tests\\" + name;
+    std::wstring wide(folder.begin(), folder.end());
+    // Remove what an earlier run left.
+    std::wstring from = wide + L'\0';
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+    SHCreateDirectoryExW(nullptr, wide.c_str(), nullptr);
+    return folder + "\\";
+}
+
+void WriteBmp32(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {
+    std::ofstream f(path, std::ios::binary);
+    const uint32_t image = static_cast<uint32_t>(width) * height * 4;
+    auto put32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("BM", 2);
+    put32(54 + image);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(static_cast<uint32_t>(width));
+    put32(static_cast<uint32_t>(-height)); // top-down
+    put16(1);
+    put16(32);
+    put32(0);
+    put32(image);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    for (uint32_t p : pixels) put32(p | 0xFF000000u);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& p : paths) names += AnsiToWide(p) + L'\0';
+    names += L'\0';
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * 2);
+    auto* df = static_cast<DROPFILES*>(GlobalLock(g));
+    df->pFiles = sizeof(DROPFILES);
+    df->fWide = TRUE;
+    memcpy(reinterpret_cast<char*>(df) + sizeof(DROPFILES), names.data(), names.size() * 2);
+    GlobalUnlock(g);
+    return static_cast<HDROP>(g);
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

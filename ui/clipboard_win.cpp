@@ -1,0 +1,5 @@
+#include "ui/clipboard_win.h"
+
+void OnPasteCommand(HWND) {}
+void OnPasteImage(HWND) {}
+void OnCopyCommand(HWND) {}

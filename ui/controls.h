@@ -1,0 +1,47 @@
+// The main window as data: its size, caption, controls in creation order and keyboard table.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int kMainClientWidth = 400;
+constexpr int kMainClientHeight = 272;
+constexpr const char* kVersionText = "v0.1";
+constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v0.1)";
+constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
+constexpr const char* kResultViewHint = "Ctrl+C: copy 1-bpp bitmap to clipboard";
+
+// Window style bits, as the Windows headers define them.
+namespace style {
+constexpr uint32_t Child = 0x40000000, Visible = 0x10000000, TabStop = 0x00010000;
+constexpr uint32_t PushButton = 0x0, Icon = 0x40;
+constexpr uint32_t TrackHorz = 0x0, TrackBoth = 0x8, TrackNoTicks = 0x10;
+constexpr uint32_t Left = 0x0, Center = 0x1, OwnerDraw = 0xD, Notify = 0x100,
+                   CenterImage = 0x200, Sunken = 0x1000;
+} // namespace style
+
+struct ControlSpec {
+    int id;
+    const char* className;
+    const char* text;   // nullptr: no text
+    const char* icon;   // icon group resource of an icon button, else nullptr
+    int x, y, width, height;
+    uint32_t style;     // WS_CHILD and WS_VISIBLE included
+};
+
+constexpr int kMainControlCount = 11;
+extern const ControlSpec kMainControls[kMainControlCount];
+
+// The picture views' styles (also used when they are re-created for a picture).
+uint32_t SourceViewStyle();
+uint32_t ResultViewStyle();
+
+struct AcceleratorSpec {
+    uint8_t flags; // FVIRTKEY | FNOINVERT | FCONTROL
+    uint16_t key;
+    uint16_t command;
+};
+constexpr int kAcceleratorCount = 4;
+extern const AcceleratorSpec kMainAccelerators[kAcceleratorCount];
+
+// "b&&w threshold: " followed by the value in decimal.
+std::string ThresholdLabelText(int threshold);
