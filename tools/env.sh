@@ -31,6 +31,10 @@ stop_display() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
 start_wine() {
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
+  # One virtual desktop for every program: frames and captions are drawn, and windows
+  # close at once instead of waiting for a window manager that is not there.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1 || true
   wineserver -p >/dev/null 2>&1 || true
 }
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }

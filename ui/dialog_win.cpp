@@ -219,11 +219,17 @@ std::string WideToAnsi(const std::wstring& text) {
 }
 
 std::string WindowTextOf(HWND window) {
-    const int n = GetWindowTextLengthW(window);
-    std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(window, w.data(), n + 1);
-    w.resize(static_cast<size_t>(n));
-    return WideToAnsi(w);
+    // The reported length may undercount (an ANSI window holding UTF-8 text): grow until
+    // the text fits with room to spare.
+    std::wstring w(static_cast<size_t>(GetWindowTextLengthW(window)) + 16, L'\0');
+    for (;;) {
+        const int got = GetWindowTextW(window, w.data(), static_cast<int>(w.size()));
+        if (got < static_cast<int>(w.size()) - 1) {
+            w.resize(static_cast<size_t>(got > 0 ? got : 0));
+            return WideToAnsi(w);
+        }
+        w.resize(w.size() * 2);
+    }
 }
 
 void SetWindowTextAnsi(HWND window, const std::string& text) {

@@ -21,7 +21,9 @@ TOOLINFOA ToolRecord(HWND control) {
 } // namespace
 
 HWND GetTooltipWindow(HWND owner) {
-    if (TooltipWindow) return TooltipWindow;
+    // The window ends with its owner; a later main window (tests create several) gets a new one.
+    if (TooltipWindow && IsWindow(TooltipWindow)) return TooltipWindow;
+    TooltipWindow = nullptr;
     if (!owner) owner = GetActiveWindow();
     if (!owner) return nullptr;
     TooltipWindow = CreateWindowExA(0, TOOLTIPS_CLASSA, "", TTS_ALWAYSTIP | TTS_BALLOON, 0, 0, 0, 0,

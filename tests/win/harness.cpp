@@ -46,13 +46,13 @@ void StartTestServices() {
     StartPictureServices();
 }
 
-HWND OpenMainWindow(const std::string& fileList) {
+HWND OpenMainWindow(const std::string& fileList, bool pump) {
     StartTestServices();
     FileList = fileList;
     HWND w = CreateMainWindow();
     MainWindow = w;
     BeginDialogRun(w, MainProc, false);
-    PumpUntilIdle();
+    if (pump) PumpUntilIdle();
     return w;
 }
 

@@ -11,8 +11,9 @@
 // Starts COM, common controls, GDI+ and the rich-text library once.
 void StartTestServices();
 
-// Creates the main window for a FileList and begins its run (WM_INITDIALOG, shown).
-HWND OpenMainWindow(const std::string& fileList = std::string());
+// Creates the main window for a FileList and begins its run (WM_INITDIALOG, shown); with
+// pump, the messages it posts are handled before returning.
+HWND OpenMainWindow(const std::string& fileList = std::string(), bool pump = true);
 
 // Ends and destroys the main window if it still exists; pumps until idle.
 void CloseMainWindow(HWND window);
