@@ -247,3 +247,20 @@ std::string MarkupToRtf(const std::string &markup) {
     RunFixedPass(document, "[NP]", "\\page ");
     return document.Text;
 }
+
+std::string SevenBitRtf(const std::string &rtf) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string result;
+    result.reserve(rtf.size());
+    for (const char c : rtf) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            result += c;
+        } else {
+            result += "\\'";
+            result += kHex[u >> 4];
+            result += kHex[u & 0xF];
+        }
+    }
+    return result;
+}

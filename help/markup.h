@@ -29,3 +29,8 @@ std::string ReplaceAll(const std::string &text, const std::string &search,
 
 // Translates help markup into a complete RTF document. Never fails; unknown tags are copied.
 std::string MarkupToRtf(const std::string &markup);
+
+// The same RTF document in 7-bit text: every byte from 0x80 up written as the escape \'xx, which
+// the document's code page (1252) gives back. A 7-bit document reaches a rich-text control
+// unchanged whatever code page the system converts window texts through.
+std::string SevenBitRtf(const std::string &rtf);

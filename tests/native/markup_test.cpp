@@ -165,6 +165,11 @@ TEST(ReplaceAll, LeavesTextWithoutMatchOrWithEmptySearchUnchanged) {
     EXPECT_EQ(ReplaceAll("", "a", "-"), "");
 }
 
+TEST(SevenBitRtf, EscapesEveryByteFromHex80UpAndKeepsTheRest) {
+    EXPECT_EQ(SevenBitRtf("{\\rtf1 caf\xE9 \xA7\x80\xFF\x7F}"),
+              "{\\rtf1 caf\\'e9 \\'a7\\'80\\'ff\x7F}");
+}
+
 std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
