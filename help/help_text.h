@@ -1,0 +1,11 @@
+// The help window's text, written in the help markup (code page 1252).
+#pragma once
+
+#include <string>
+
+// The program's home page, named in the help text's closing line; the help window shows it as
+// the text's one link.
+inline constexpr char kDuskmoorHomePage[] = "https://duskmoor.example.org/";
+
+// The help text in the help markup, built anew on each call.
+std::string HelpMarkup();
