@@ -16,12 +16,17 @@ std::vector<std::function<bool()>> g_modalActions;
 UINT_PTR g_modalTimer = 0;
 
 void CALLBACK ModalTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_modalActions.empty()) return;
-    if (g_modalActions.front()()) g_modalActions.erase(g_modalActions.begin());
-    if (g_modalActions.empty() && g_modalTimer) {
-        KillTimer(nullptr, g_modalTimer);
-        g_modalTimer = 0;
+    // One action per firing, with the timer stopped while it runs: an action that pumps
+    // messages (a dialog it drives) is not entered again.
+    KillTimer(nullptr, g_modalTimer);
+    g_modalTimer = 0;
+    if (!g_modalActions.empty()) {
+        std::function<bool()> action = std::move(g_modalActions.front());
+        g_modalActions.erase(g_modalActions.begin());
+        if (!action()) g_modalActions.insert(g_modalActions.begin(), std::move(action));
     }
+    if (!g_modalActions.empty() && !g_modalTimer)
+        g_modalTimer = SetTimer(nullptr, 0, 50, ModalTimer);
 }
 
 struct FindData {
