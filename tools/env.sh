@@ -35,6 +35,9 @@ start_wine() {
   # close at once instead of waiting for a window manager that is not there.
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1 || true
+  # The desktop that wineboot opened is not virtual: start again so the next one is.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   wineserver -p >/dev/null 2>&1 || true
 }
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
