@@ -7,26 +7,16 @@ reports "Error converting " + source with exit status 2, no new or truncated fil
 and an older file stays byte for byte. Needs root for the mounts; skipped (status 77) when
 they cannot be made.
 """
-import argparse
 import os
-import pathlib
 import shutil
 import subprocess
 import sys
 
-HERE = pathlib.Path(__file__).resolve().parent
-SAMPLE = HERE.parent.parent / "samples" / "dusk.png"
-SKIP = 77
+from e2e_common import SAMPLE, SKIP, console_run, parse_args, report, winpath
 
 
 def sh(*cmd):
     return subprocess.run(cmd, capture_output=True, text=True)
-
-
-def winpath(wine, path):
-    tool = os.path.join(os.path.dirname(wine), "winepath") if os.path.dirname(wine) else "winepath"
-    return subprocess.run([tool, "-w", str(path)], capture_output=True, text=True,
-                          check=True).stdout.strip()
 
 
 def mount_small(point, size):
@@ -47,19 +37,11 @@ def fill(point):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--wine", default="wine")
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    work = pathlib.Path(args.work)
-    for m in ("readonly", "full"):
-        sh("umount", str(work / m))
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    args = parse_args()
+    work = args.work
     source = work / "dusk.png"
     shutil.copy(SAMPLE, source)
-    src = winpath(args.wine, source)
+    src = winpath(args, source)
     older = b"an older result that must survive\n" * 20
 
     failures = []
@@ -79,15 +61,13 @@ def main():
                 else:
                     sh("mount", "-o", "remount,ro", str(point))
                 before = sorted(p.name for p in point.iterdir())
-                tgt = winpath(args.wine, target)
-                run = subprocess.run([args.wine, args.exe, src, "-128", tgt],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
+                status, out = console_run(args, src, "-128", winpath(args, target))
                 tried += 1
                 case = f"{fault}, {'with' if with_older else 'without'} an older file"
-                if run.stdout != ("Error converting " + src).encode():
-                    failures.append(f"{case}: text {run.stdout!r}")
-                if run.returncode != 2:
-                    failures.append(f"{case}: exit status {run.returncode}")
+                if out != ("Error converting " + src).encode():
+                    failures.append(f"{case}: text {out!r}")
+                if status != 2:
+                    failures.append(f"{case}: exit status {status}")
                 after = sorted(p.name for p in point.iterdir())
                 if after != before:
                     failures.append(f"{case}: files changed from {before} to {after}")
@@ -103,9 +83,7 @@ def main():
         for m in ("readonly", "full"):
             sh("umount", str(work / m))
     print(f"{tried} write faults tried")
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":
