@@ -98,6 +98,7 @@ bool PlaceResultOnClipboard(HWND window) {
             GetDIBits(canvas->dc, canvas->bitmap, 0, static_cast<UINT>(canvas->height),
                       bytes + sizeof header, reinterpret_cast<BITMAPINFO *>(bytes), DIB_RGB_COLORS);
         if (rows != canvas->height) return false;
+        std::memcpy(bytes, &header, sizeof header); // GetDIBits filled in the image size
     }
     if (!SetClipboardData(CF_DIB, block.get())) return false;
     block.release(); // the clipboard's now

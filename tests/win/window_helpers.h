@@ -191,9 +191,9 @@ inline std::vector<uint8_t> DibBlock(int32_t width, int32_t height, uint16_t bit
     h.biBitCount = bits;
     h.biCompression = compression;
     h.biClrUsed = colorsUsed;
-    std::vector<uint8_t> b(sizeof h);
+    std::vector<uint8_t> b(sizeof h + rest.size());
     memcpy(b.data(), &h, sizeof h);
-    b.insert(b.end(), rest.begin(), rest.end());
+    if (!rest.empty()) memcpy(b.data() + sizeof h, rest.data(), rest.size());
     return b;
 }
 
