@@ -1,5 +1,11 @@
 // Clipboard pictures come from other programs: the check must hold for any bytes, and
 // what it accepts must lie inside the block.
+//
+// The test suite runs it for a bounded number of inputs (DUSKMOOR_FUZZ_RUNS). A longer run,
+// from the native build folder, keeping what it finds in a scratch copy of the corpus:
+//   mkdir -p /tmp/dib-corpus && cp ../tests/fuzz/corpus/dib_fuzz/* /tmp/dib-corpus/
+//   tests/dib_fuzz -max_len=4096 -max_total_time=3600 /tmp/dib-corpus
+// Commit any input that made it fail to tests/fuzz/corpus/dib_fuzz/ as a regression case.
 #include "core/dib.h"
 
 #include <cstdlib>

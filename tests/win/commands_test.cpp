@@ -142,7 +142,7 @@ TEST(ThresholdLabel, ClickAndDoubleClickResetTo128) {
 }
 
 TEST(Save, WritesTheResultThroughTheDialog) {
-    const std::string folder = ScratchFolder("commands-save");
+    const std::string folder = ScratchFolder("commands-save-into-a-folder-whose-name-makes-the-path-long");
     HWND w = WindowWithPicture(folder + "photo.jpeg");
     Scroll(w, 100);
     const std::string directory = CurrentDirectory();
