@@ -1,5 +1,159 @@
 #include "ui/clipboard_win.h"
 
-void OnPasteCommand(HWND) {}
-void OnPasteImage(HWND) {}
-void OnCopyCommand(HWND) {}
+#include "app/globals_win.h"
+#include "core/canvas_win.h"
+#include "core/dib.h"
+#include "core/guards_win.h"
+#include "core/picture_win.h"
+#include "ui/dialog_win.h"
+#include "ui/ids.h"
+#include "ui/main_window_win.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The clipboard opened without an owner window for the scope.
+class OpenedClipboard {
+  public:
+    OpenedClipboard() : open_(OpenClipboard(nullptr) != 0) {}
+    ~OpenedClipboard() {
+        if (open_) CloseClipboard();
+    }
+    OpenedClipboard(const OpenedClipboard &) = delete;
+    OpenedClipboard &operator=(const OpenedClipboard &) = delete;
+    explicit operator bool() const { return open_; }
+
+  private:
+    bool open_;
+};
+
+// The clipboard's CF_DIB as a screen-compatible bitmap, or nullptr when there is no picture
+// the program can take. The block is checked against its own size before anything is read.
+HBITMAP TakeClipboardPicture() {
+    if (!IsClipboardFormatAvailable(CF_DIB)) return nullptr;
+    OpenedClipboard clipboard;
+    if (!clipboard) return nullptr;
+    HGLOBAL data = GetClipboardData(CF_DIB);
+    if (!data) return nullptr;
+    ScopedLock lock(data);
+    const auto *bytes = static_cast<const uint8_t *>(lock.get());
+    DibLayout layout;
+    if (!bytes || !CheckDib(bytes, GlobalSize(data), layout)) return nullptr;
+
+    ScopedWindowDc screen(nullptr);
+    if (!screen.get()) return nullptr;
+    ScopedGdiObject bitmap(CreateCompatibleBitmap(screen.get(), layout.width, layout.height));
+    if (!bitmap) return nullptr;
+    // The bitmap is in no device context while its pixels are set (and later, when GDI+
+    // takes it over); the header with its masks and colour table is the block's own.
+    const int rows = SetDIBits(screen.get(), static_cast<HBITMAP>(bitmap.get()), 0,
+                               static_cast<UINT>(layout.height), bytes + layout.pixelOffset,
+                               reinterpret_cast<const BITMAPINFO *>(bytes), DIB_RGB_COLORS);
+    if (rows != layout.height) return nullptr;
+    return static_cast<HBITMAP>(bitmap.release());
+}
+
+// The folder of the program's executable, with its trailing backslash.
+std::string ProgramFolder() {
+    std::vector<wchar_t> path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size()) return std::string();
+    const std::string ansi = WideToAnsi(std::wstring(path.data(), length));
+    const size_t slash = ansi.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : ansi.substr(0, slash + 1);
+}
+
+void ReportPasteFailure(HWND window) {
+    SetStatus(window, " Ready");
+    ShowErrorBox(window, "Error pasting bitmap");
+}
+
+// Puts the result view's pixels on the clipboard as CF_DIB: a 40-byte header and W x H
+// 32-bit pixels, bottom row first. False when nothing was placed.
+bool PlaceResultOnClipboard(HWND window) {
+    OpenedClipboard clipboard;
+    if (!clipboard) return false;
+    const Canvas *canvas = CanvasOf(GetDlgItem(window, IDC_RESULT_VIEW));
+    if (!canvas || canvas->width <= 0 || canvas->height <= 0) return false;
+    const size_t pixelBytes = static_cast<size_t>(canvas->width) * canvas->height * 4;
+    ScopedGlobal block(GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixelBytes));
+    if (!block) return false;
+    {
+        ScopedLock lock(block.get());
+        auto *bytes = static_cast<uint8_t *>(lock.get());
+        if (!bytes) return false;
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof header;
+        header.biWidth = canvas->width;
+        header.biHeight = canvas->height;
+        header.biPlanes = 1;
+        header.biBitCount = 32;
+        header.biCompression = BI_RGB;
+        std::memcpy(bytes, &header, sizeof header);
+        GdiFlush();
+        const int rows =
+            GetDIBits(canvas->dc, canvas->bitmap, 0, static_cast<UINT>(canvas->height),
+                      bytes + sizeof header, reinterpret_cast<BITMAPINFO *>(bytes), DIB_RGB_COLORS);
+        if (rows != canvas->height) return false;
+        std::memcpy(bytes, &header, sizeof header); // GetDIBits filled in the image size
+    }
+    if (!SetClipboardData(CF_DIB, block.get())) return false;
+    block.release(); // the clipboard's now
+    return true;
+}
+
+} // namespace
+
+void OnPasteCommand(HWND window) {
+    FileList = "CLIPBOARD";
+    PostMessageW(window, WM_PASTE_IMAGE, 0, 0);
+}
+
+void OnPasteImage(HWND window) {
+    HBITMAP picture = TakeClipboardPicture();
+    BITMAP info{};
+    if (!picture || GetObjectW(picture, sizeof info, &info) != sizeof info) {
+        if (picture) DeleteObject(picture);
+        ReportPasteFailure(window);
+        return;
+    }
+    const int width = info.bmWidth;
+    const int height = info.bmHeight;
+    // FileList holds the paste marker: the single-picture arrangement. Views that cannot be
+    // had leave everything as it was.
+    if (!FitViewsToPicture(window, width, height)) {
+        DeleteObject(picture);
+        ReportPasteFailure(window);
+        return;
+    }
+    if (SourceImage) Gdiplus::DllExports::GdipDisposeImage(SourceImage);
+    SourceImage = nullptr;
+    ClipboardBitmap = picture;
+    AdoptPastedBitmap(window);
+    if (!SourceImage) {
+        ReportPasteFailure(window);
+        return;
+    }
+    FileList.clear();
+    CurrentFile = ProgramFolder() + "new_bitmap.bmp";
+    SetStatus(window, " Pasted " + std::to_string(width) + "x" + std::to_string(height) + " image");
+    SetWindowTextAnsi(GetDlgItem(window, IDC_SAVE), "Save as bitmap");
+    EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
+    EnableWindow(GetDlgItem(window, IDC_PASTE), TRUE);
+    EnableWindow(GetDlgItem(window, IDC_LOAD), TRUE);
+}
+
+void OnCopyCommand(HWND window) {
+    if (!SourceImage) return;
+    {
+        OpenedClipboard clipboard;
+        if (clipboard) EmptyClipboard();
+    }
+    if (PlaceResultOnClipboard(window))
+        SetStatus(window, " 1-bpp bitmap copied to clipboard");
+    else
+        ShowErrorBox(window, "Error copying bitmap");
+}
