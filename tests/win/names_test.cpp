@@ -1,0 +1,77 @@
+// File names in every language: drops, the status line and the save dialog keep whole names.
+#include "tests/win/harness.h"
+#include "tests/win/window_helpers.h"
+
+#include "app/globals_win.h"
+#include "core/paths.h"
+#include "ui/dialog_win.h"
+#include "ui/ids.h"
+
+#include <gtest/gtest.h>
+
+using namespace helpers;
+
+namespace {
+
+const char* const kFolders[] = {"Кириллица", "Ελληνικά", "中文目录", "emoji 😀"};
+
+std::string Status(HWND w) { return TextOf(GetDlgItem(w, IDC_STATUS)); }
+
+// A folder of that name inside a scratch folder, with a small picture in it.
+std::string PictureIn(const std::string& scratch, const std::string& folder,
+                      const std::string& name) {
+    const std::string dir = scratch + folder + "\\";
+    CreateDirectoryW(AnsiToWide(dir).c_str(), nullptr);
+    const std::string path = dir + name;
+    WriteBmp32(path, 4, 2, GreyPicture(4, 2, [](int x, int) { return x * 80; }));
+    return path;
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesW(AnsiToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST(Names, TheProcessTextIsUtf8) { EXPECT_EQ(GetACP(), 65001u); }
+
+TEST(Names, DroppedPicturesLoadAndSaveUnderTheirNames) {
+    const std::string scratch = ScratchFolder("names-drop");
+    for (const char* folder : kFolders) {
+        SCOPED_TRACE(folder);
+        const std::string path = PictureIn(scratch, folder, std::string(folder) + " кот.bmp");
+        HWND w = OpenMainWindow();
+        DropOne(w, path);
+        EXPECT_EQ(CurrentFile, path);
+        EXPECT_EQ(Status(w), " Loaded " + ShortenPath(path) + " (4x2)");
+
+        Visit dialog;
+        AnswerFileDialog("Save as 1bpp bitmap", "", IDOK, &dialog, true);
+        Command(w, IDC_SAVE);
+        AwaitAnswer(dialog);
+        const std::string target = TargetName(path);
+        EXPECT_TRUE(Exists(target)) << target;
+        EXPECT_EQ(Status(w), " Saved as " + ShortenPath(target));
+        CloseMainWindow(w);
+    }
+}
+
+// A long name in the status line is cut at whole characters: 34, "..." and 34 of them.
+TEST(Names, StatusLineShortensByCharacters) {
+    const std::string scratch = ScratchFolder("names-long");
+    std::string folder;
+    for (int i = 0; i < 30; ++i) folder += "ж猫";
+    const std::string path = PictureIn(scratch, folder, "😀😀😀.bmp");
+    HWND w = OpenMainWindow();
+    DropOne(w, path);
+    const std::string status = Status(w);
+    const std::string prefix = " Loaded ";
+    ASSERT_EQ(status.rfind(prefix, 0), 0u);
+    const std::string shown = status.substr(prefix.size(), status.rfind(" (") - prefix.size());
+    EXPECT_EQ(CharCount(shown, true), 71u);
+    EXPECT_EQ(shown.substr(shown.size() - 16), "😀😀😀.bmp");
+    // Back and forth through UTF-16 changes nothing: no sequence was split.
+    EXPECT_EQ(WideToAnsi(AnsiToWide(shown)), shown);
+    EXPECT_EQ(shown, ShortenPath(path));
+    CloseMainWindow(w);
+}
+
+} // namespace
