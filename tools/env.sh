@@ -39,5 +39,8 @@ start_wine() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   wineserver -p >/dev/null 2>&1 || true
+  # Bring the desktop up now, detached from the output of whatever runs next (a test
+  # runner waits for every holder of its pipes).
+  wineboot >/dev/null 2>&1 </dev/null || true
 }
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
