@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 using namespace Gdiplus;
 
@@ -135,11 +137,37 @@ void RenderResult(HWND dialog, int threshold) {
 
 void ThresholdPixels(HBITMAP bitmap, int threshold) {
     DIBSECTION ds{};
-    if (GetObjectW(bitmap, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits && ds.dsBm.bmBitsPixel == 32) {
+    const int got = GetObjectW(bitmap, sizeof ds, &ds);
+    if (got == sizeof ds && ds.dsBm.bmBits && ds.dsBm.bmBitsPixel == 32) {
+        // A 32-bit section is converted where it lies.
         GdiFlush();
         ThresholdInPlace(static_cast<uint32_t*>(ds.dsBm.bmBits),
-                         static_cast<size_t>(ds.dsBm.bmWidth) * std::abs(ds.dsBm.bmHeight), threshold);
+                         static_cast<size_t>(ds.dsBm.bmWidth) * std::abs(ds.dsBm.bmHeight),
+                         threshold);
+        return;
     }
+    // Any other bitmap: one 32-bit top-down copy out, converted, and written back.
+    if (got < static_cast<int>(sizeof(BITMAP)) || ds.dsBm.bmWidth <= 0 || ds.dsBm.bmHeight <= 0 ||
+        !PictureSizeAcceptable(ds.dsBm.bmWidth, ds.dsBm.bmHeight))
+        return;
+    const int width = ds.dsBm.bmWidth, height = ds.dsBm.bmHeight;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[count]);
+    if (!pixels) return;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    ScopedWindowDc screen(nullptr);
+    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height),
+                                   pixels.get(), &bi, DIB_RGB_COLORS) != height)
+        return;
+    ThresholdInPlace(pixels.get(), count, threshold);
+    SetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.get(), &bi,
+              DIB_RGB_COLORS);
 }
 
 bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
