@@ -191,11 +191,21 @@ bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
 
 void AdoptPastedBitmap(HWND window) {
     GpBitmap* bitmap = nullptr;
-    if (ClipboardBitmap &&
-        DllExports::GdipCreateBitmapFromHBITMAP(ClipboardBitmap, nullptr, &bitmap) == Ok)
-        SourceImage = bitmap;
+    const bool made =
+        ClipboardBitmap &&
+        DllExports::GdipCreateBitmapFromHBITMAP(ClipboardBitmap, nullptr, &bitmap) == Ok;
     if (ClipboardBitmap) DeleteObject(ClipboardBitmap);
     ClipboardBitmap = nullptr;
+    if (made) {
+        // The pasted picture replaces the current one, which is released.
+        if (SourceImage) DllExports::GdipDisposeImage(SourceImage);
+        SourceImage = bitmap;
+    } else if (SourceImage) {
+        // The views were laid out for the pasted bitmap: lay them out for the picture kept.
+        int width, height;
+        PictureSize(SourceImage, width, height);
+        FitViewsToPicture(window, width, height);
+    }
     DrawSourceView(window);
 }
 

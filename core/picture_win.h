@@ -34,7 +34,9 @@ bool FitViewsToPicture(HWND window, int width, int height);
 // Draws SourceImage into the source view, renders the result and enables saving.
 void DrawSourceView(HWND window);
 
-// Turns ClipboardBitmap into a GDI+ picture, releases it and shows the picture.
+// Turns ClipboardBitmap into a GDI+ picture that replaces (and disposes) SourceImage,
+// releases ClipboardBitmap and shows the picture. When no picture can be made of it, the
+// views are laid out again for the picture kept.
 void AdoptPastedBitmap(HWND window);
 
 // WM_LOAD_FILE: loads the one picture named in FileList.
