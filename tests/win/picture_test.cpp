@@ -651,4 +651,41 @@ TEST_F(PictureRoad, ThresholdPixelsConvertsSectionsAndCompatibleBitmaps) {
     ReleaseDC(nullptr, screen);
 }
 
+// A pasted bitmap becomes the picture: the one shown before is released, the bitmap too.
+TEST_F(PictureRoad, PastedBitmapReplacesThePicture) {
+    const std::string before = Fixture("before.bmp", 8, 8, 12);
+    Load(window, before);
+    const int w = 21, h = 6;
+    const std::vector<uint32_t> px = Pattern(w, h, 13);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HBITMAP pasted = CreateCompatibleBitmap(screen, w, h);
+    SetDIBits(screen, pasted, 0, h, px.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    ClipboardBitmap = pasted;
+    ASSERT_TRUE(FitViewsToPicture(window, w, h));
+    AdoptPastedBitmap(window);
+    PumpUntilIdle();
+
+    EXPECT_EQ(ClipboardBitmap, nullptr);
+    EXPECT_EQ(GetObjectType(pasted), 0u);
+    int cw, ch;
+    EXPECT_EQ(Pixels(window, IDC_SOURCE_VIEW, cw, ch), px);
+    EXPECT_EQ(Pixels(window, IDC_RESULT_VIEW, cw, ch), ReferenceResult(px, 128));
+    int pw, ph;
+    PictureSize(SourceImage, pw, ph);
+    EXPECT_EQ(pw, w);
+    EXPECT_EQ(ph, h);
+    // The file of the picture replaced is no longer held.
+    HANDLE f = CreateFileA(before.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(f, INVALID_HANDLE_VALUE);
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+}
+
 } // namespace
