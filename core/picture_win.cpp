@@ -114,11 +114,16 @@ void RenderResult(HWND dialog, int threshold) {
     Canvas* source = CanvasOf(GetDlgItem(dialog, IDC_SOURCE_VIEW));
     Canvas* result = CanvasOf(resultView);
     if (!source || !result) return; // no views (the batch layout): nothing to show
-    FillCanvas(*result, GetSysColorBrush(COLOR_BTNFACE));
     // The part of the picture both canvases hold (all of it once the views were laid out).
     const int w = std::min({width, source->width, result->width});
     const int h = std::min({height, source->height, result->height});
-    if (w > 0 && h > 0 && source->luma) {
+    const bool converts = w > 0 && h > 0 && source->luma;
+    // The background colour shows wherever no converted pixel lands; when the picture
+    // covers the whole canvas there is no such place, and the fill is left out.
+    if (!converts || w != result->width || h != result->height)
+        FillCanvas(*result, GetSysColorBrush(COLOR_BTNFACE));
+    if (converts) {
+        GdiFlush();
         // The luminance of the source pixels is derived once per drawn picture; each
         // threshold then only compares.
         if (source->lumaGeneration != source->generation) {
@@ -126,10 +131,15 @@ void RenderResult(HWND dialog, int threshold) {
                              source->luma.get());
             source->lumaGeneration = source->generation;
         }
-        for (int y = 0; y < h; ++y)
-            ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
-                               static_cast<size_t>(w), threshold,
-                               result->bits + static_cast<size_t>(y) * result->width);
+        if (w == source->width && w == result->width) {
+            ThresholdLumaPlane(source->luma.get(), static_cast<size_t>(w) * h, threshold,
+                               result->bits);
+        } else {
+            for (int y = 0; y < h; ++y)
+                ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
+                                   static_cast<size_t>(w), threshold,
+                                   result->bits + static_cast<size_t>(y) * result->width);
+        }
         ++result->generation;
     }
     RepaintView(resultView);
