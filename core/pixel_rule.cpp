@@ -17,9 +17,9 @@ int64_t CutoffFor(int threshold) {
     return (threshold % 2 == 0) ? half : half + 1;
 }
 
-void ThresholdInPlaceScalar(uint32_t* pixels, size_t count, int64_t cutoff) {
+void ThresholdIntoScalar(const uint32_t* pixels, size_t count, int64_t cutoff, uint32_t* out) {
     for (size_t i = 0; i < count; ++i)
-        pixels[i] = ScaledLuma(pixels[i]) >= cutoff ? kWhitePixel : kBlackPixel;
+        out[i] = ScaledLuma(pixels[i]) >= cutoff ? kWhitePixel : kBlackPixel;
 }
 
 void ComputeLumaPlaneScalar(const uint32_t* pixels, size_t count, uint8_t* luma) {
@@ -71,8 +71,8 @@ template <bool Stream> __attribute__((target("avx2"))) inline void Store(void* a
 
 // Whole blocks of eight pixels; returns the number converted.
 template <bool Stream>
-__attribute__((target("avx2"))) size_t ThresholdInPlaceBlocks(uint32_t* pixels, size_t count,
-                                                              int64_t cutoff) {
+__attribute__((target("avx2"))) size_t ThresholdIntoBlocks(const uint32_t* pixels, size_t count,
+                                                           int64_t cutoff, uint32_t* out) {
     // With cutoff = 2^12 * h + r (0 <= r < 2^12): K >= cutoff exactly when
     // P + ((Q + 2^12 - r) >> 12) > h.
     const __m256i bias = _mm256_set1_epi32(4096 - static_cast<int>(cutoff & 4095));
@@ -83,23 +83,23 @@ __attribute__((target("avx2"))) size_t ThresholdInPlaceBlocks(uint32_t* pixels, 
         __m256i p, q;
         Luma8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i)), p, q);
         const __m256i m = _mm256_add_epi32(p, _mm256_srli_epi32(_mm256_add_epi32(q, bias), 12));
-        Store<Stream>(pixels + i, _mm256_and_si256(_mm256_cmpgt_epi32(m, high), white));
+        Store<Stream>(out + i, _mm256_and_si256(_mm256_cmpgt_epi32(m, high), white));
     }
     return i;
 }
 
-__attribute__((target("avx2"))) void ThresholdInPlaceAvx2(uint32_t* pixels, size_t count,
-                                                           int64_t cutoff) {
+__attribute__((target("avx2"))) void ThresholdIntoAvx2(const uint32_t* pixels, size_t count,
+                                                        int64_t cutoff, uint32_t* out) {
     size_t done;
-    const size_t head = StreamHead(pixels, count, sizeof *pixels);
+    const size_t head = StreamHead(out, count, sizeof *out);
     if (head == SIZE_MAX) {
-        done = ThresholdInPlaceBlocks<false>(pixels, count, cutoff);
+        done = ThresholdIntoBlocks<false>(pixels, count, cutoff, out);
     } else {
-        ThresholdInPlaceScalar(pixels, head, cutoff);
-        done = head + ThresholdInPlaceBlocks<true>(pixels + head, count - head, cutoff);
+        ThresholdIntoScalar(pixels, head, cutoff, out);
+        done = head + ThresholdIntoBlocks<true>(pixels + head, count - head, cutoff, out + head);
         _mm_sfence();
     }
-    ThresholdInPlaceScalar(pixels + done, count - done, cutoff);
+    ThresholdIntoScalar(pixels + done, count - done, cutoff, out + done);
 }
 
 // Y of eight pixels in 32-bit lanes. With M = floor(K / 2^12) and halves to even,
@@ -203,14 +203,18 @@ uint8_t RoundedLuma(uint32_t pixel) {
 int64_t LumaCutoff(int threshold) { return CutoffFor(threshold); }
 
 void ThresholdInPlace(uint32_t* pixels, size_t count, int threshold) {
+    ThresholdInto(pixels, count, threshold, pixels);
+}
+
+void ThresholdInto(const uint32_t* pixels, size_t count, int threshold, uint32_t* out) {
     const int64_t cutoff = CutoffFor(threshold);
 #if DUSKMOOR_X86_DISPATCH
     if (HasAvx2() && threshold > 0 && threshold <= 255) {
-        ThresholdInPlaceAvx2(pixels, count, cutoff);
+        ThresholdIntoAvx2(pixels, count, cutoff, out);
         return;
     }
 #endif
-    ThresholdInPlaceScalar(pixels, count, cutoff);
+    ThresholdIntoScalar(pixels, count, cutoff, out);
 }
 
 void ComputeLumaPlane(const uint32_t* pixels, size_t count, uint8_t* luma) {

@@ -143,7 +143,8 @@ TEST(PixelRule, LargeBuffersAtEveryAlignment) {
                        static_cast<int>(v & 0xFF)));
     }
     std::vector<uint8_t> luma(n + 40);
-    std::vector<uint32_t> out(n + 8), work(n + 8);
+    std::vector<uint32_t> out(n + 8), work(n + 8), into(n + 8);
+    const std::vector<uint32_t> original = src;
     for (size_t offset : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
         SCOPED_TRACE(offset);
         ComputeLumaPlane(src.data() + offset, n, luma.data() + offset * 5);
@@ -154,14 +155,18 @@ TEST(PixelRule, LargeBuffersAtEveryAlignment) {
             ThresholdLumaPlane(luma.data() + offset * 5, n, t, out.data() + offset);
             work = src;
             ThresholdInPlace(work.data() + offset, n, t);
+            // From one buffer into another, the output at another alignment than the input.
+            ThresholdInto(src.data() + offset, n, t, into.data() + (offset + 1) % 8);
             for (size_t i = 0; i < n; ++i) {
                 const uint32_t expected =
                     expectedLuma[offset + i] >= t ? kWhitePixel : kBlackPixel;
                 ASSERT_EQ(out[offset + i], expected) << t << " " << i;
                 ASSERT_EQ(work[offset + i], expected) << t << " " << i;
+                ASSERT_EQ(into[(offset + 1) % 8 + i], expected) << t << " " << i;
             }
         }
     }
+    EXPECT_EQ(src, original);
 }
 
 } // namespace
