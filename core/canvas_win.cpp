@@ -95,6 +95,14 @@ void FillCanvas(Canvas& canvas, HBRUSH brush) {
     FillRect(canvas.dc, &r, brush);
     GdiFlush();
     ++canvas.generation;
+    const bool face = brush == GetSysColorBrush(COLOR_BTNFACE);
+    canvas.faceGeneration = face ? canvas.generation : UINT64_MAX;
+    canvas.faceColour = face ? GetSysColor(COLOR_BTNFACE) : 0;
+}
+
+bool CanvasIsFace(const Canvas& canvas) {
+    return canvas.faceGeneration == canvas.generation &&
+           canvas.faceColour == GetSysColor(COLOR_BTNFACE);
 }
 
 void RepaintView(HWND view) {

@@ -14,6 +14,12 @@ struct Canvas {
     int width = 0;
     int height = 0;
     uint64_t generation = 0;    // bumped whenever a picture is drawn into the canvas
+    // The generation at which the canvas was last filled with the button-face colour (and
+    // that colour), so that a canvas already holding nothing else is not filled again.
+    uint64_t faceGeneration = UINT64_MAX;
+    COLORREF faceColour = 0;
+    // The generation last converted straight from the pixels, before any luminance plane.
+    uint64_t directGeneration = UINT64_MAX;
     // Rounded luminance of the pixels at lumaGeneration (kept for re-renders).
     std::unique_ptr<uint8_t[]> luma;
     uint64_t lumaGeneration = UINT64_MAX;
@@ -35,6 +41,9 @@ Canvas* CanvasOf(HWND view);
 
 // Fills the whole canvas with a brush.
 void FillCanvas(Canvas& canvas, HBRUSH brush);
+
+// True when the canvas holds nothing but the current button-face colour.
+bool CanvasIsFace(const Canvas& canvas);
 
 // Repaints a view at once from its canvas.
 void RepaintView(HWND view);

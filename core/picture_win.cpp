@@ -91,11 +91,12 @@ void DrawSourceView(HWND window) {
     PictureSize(SourceImage, width, height);
     HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
     if (Canvas* canvas = CanvasOf(view)) {
-        FillCanvas(*canvas, GetSysColorBrush(COLOR_BTNFACE));
+        // Transparent parts blend over the button-face colour; a canvas just made holds it
+        // already.
+        if (!CanvasIsFace(*canvas)) FillCanvas(*canvas, GetSysColorBrush(COLOR_BTNFACE));
         GpGraphics* g = nullptr;
         if (SourceImage && DllExports::GdipCreateFromHDC(canvas->dc, &g) == Ok) {
             ScopedGraphics graphics(g);
-            // Transparent parts blend over the button-face colour the canvas holds.
             DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
                                           static_cast<REAL>(height));
         }
@@ -124,21 +125,38 @@ void RenderResult(HWND dialog, int threshold) {
         FillCanvas(*result, GetSysColorBrush(COLOR_BTNFACE));
     if (converts) {
         GdiFlush();
-        // The luminance of the source pixels is derived once per drawn picture; each
-        // threshold then only compares.
-        if (source->lumaGeneration != source->generation) {
-            ComputeLumaPlane(source->bits, static_cast<size_t>(source->width) * source->height,
-                             source->luma.get());
-            source->lumaGeneration = source->generation;
-        }
-        if (w == source->width && w == result->width) {
-            ThresholdLumaPlane(source->luma.get(), static_cast<size_t>(w) * h, threshold,
-                               result->bits);
+        const size_t count = static_cast<size_t>(w) * h;
+        const bool whole = w == source->width && w == result->width;
+        if (source->lumaGeneration != source->generation &&
+            source->directGeneration != source->generation) {
+            // The first conversion of a drawn picture goes straight from its pixels: a run
+            // that converts once (console, batch, a load) never needs more.
+            if (whole) {
+                ThresholdInto(source->bits, count, threshold, result->bits);
+            } else {
+                for (int y = 0; y < h; ++y)
+                    ThresholdInto(source->bits + static_cast<size_t>(y) * source->width,
+                                  static_cast<size_t>(w), threshold,
+                                  result->bits + static_cast<size_t>(y) * result->width);
+            }
+            source->directGeneration = source->generation;
         } else {
-            for (int y = 0; y < h; ++y)
-                ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
-                                   static_cast<size_t>(w), threshold,
-                                   result->bits + static_cast<size_t>(y) * result->width);
+            // From the second conversion on (the slider moves), the luminance of the source
+            // pixels is derived once and each threshold only compares.
+            if (source->lumaGeneration != source->generation) {
+                ComputeLumaPlane(source->bits,
+                                 static_cast<size_t>(source->width) * source->height,
+                                 source->luma.get());
+                source->lumaGeneration = source->generation;
+            }
+            if (whole) {
+                ThresholdLumaPlane(source->luma.get(), count, threshold, result->bits);
+            } else {
+                for (int y = 0; y < h; ++y)
+                    ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
+                                       static_cast<size_t>(w), threshold,
+                                       result->bits + static_cast<size_t>(y) * result->width);
+            }
         }
         ++result->generation;
     }
