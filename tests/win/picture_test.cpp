@@ -12,6 +12,7 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -144,6 +145,7 @@ std::vector<std::string> FolderEntries(const std::string &folder) {
         if (n != "." && n != "..") names.push_back(n);
     } while (FindNextFileA(h, &fd));
     FindClose(h);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -509,35 +511,42 @@ std::vector<uint8_t> GdiOneBitRows(HWND view) {
 }
 
 TEST_F(PictureRoad, SavedFileIsTheEncodedResultShownOrMinimised) {
-    std::vector<uint32_t> px;
-    const int w = 33, h = 7;
-    Load(window, Fixture("a.bmp", w, h, 7, &px));
-    MoveSlider(window, 100);
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(EncodeBmp1(ReferenceResult(px, 100).data(), w, h, expected));
-    HWND result = View(window, IDC_RESULT_VIEW);
+    // A row with padding, and rows long enough to be gathered in several pieces.
+    for (SIZE size : {SIZE{33, 7}, SIZE{1029, 3}}) {
+        const int w = size.cx, h = size.cy;
+        SCOPED_TRACE(w);
+        const std::string tag = std::to_string(w);
+        std::vector<uint32_t> px;
+        Load(window, Fixture(tag + ".bmp", w, h, 7, &px));
+        MoveSlider(window, 100);
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(EncodeBmp1(ReferenceResult(px, 100).data(), w, h, expected));
+        HWND result = View(window, IDC_RESULT_VIEW);
 
-    // Saving over an existing file replaces it.
-    const std::string shownPath = folder + "shown.bmp";
-    WriteBytes(shownPath, std::vector<uint8_t>(5000, 0xAB));
-    ASSERT_EQ(SaveWindowBitmap(shownPath.c_str(), result, BI_RGB, 1), 1);
-    const std::vector<uint8_t> shown = ReadFileBytes(shownPath);
-    EXPECT_EQ(shown, expected);
-    const std::vector<uint8_t> gdiRows = GdiOneBitRows(result);
-    ASSERT_EQ(shown.size(), kBmpPixelOffset + gdiRows.size());
-    EXPECT_TRUE(std::equal(gdiRows.begin(), gdiRows.end(), shown.begin() + kBmpPixelOffset));
+        // Saving over an existing file replaces it.
+        const std::string shownPath = folder + tag + "-shown.bmp";
+        WriteBytes(shownPath, std::vector<uint8_t>(5000, 0xAB));
+        ASSERT_EQ(SaveWindowBitmap(shownPath.c_str(), result, BI_RGB, 1), 1);
+        const std::vector<uint8_t> shown = ReadFileBytes(shownPath);
+        EXPECT_EQ(shown, expected);
+        // The pixel rows are those GDI makes of the canvas at one bit per pixel.
+        const std::vector<uint8_t> gdiRows = GdiOneBitRows(result);
+        ASSERT_EQ(shown.size(), kBmpPixelOffset + gdiRows.size());
+        EXPECT_TRUE(std::equal(gdiRows.begin(), gdiRows.end(), shown.begin() + kBmpPixelOffset));
 
-    ShowWindow(window, SW_MINIMIZE);
-    PumpUntilIdle();
-    ASSERT_TRUE(IsIconic(window));
-    const std::string minimisedPath = folder + "minimised.bmp";
-    ASSERT_EQ(SaveWindowBitmap(minimisedPath.c_str(), result, BI_RGB, 1), 1);
-    EXPECT_EQ(ReadFileBytes(minimisedPath), expected);
-    ShowWindow(window, SW_RESTORE);
-    PumpUntilIdle();
-
+        ShowWindow(window, SW_MINIMIZE);
+        PumpUntilIdle();
+        ASSERT_TRUE(IsIconic(window));
+        const std::string minimisedPath = folder + tag + "-minimised.bmp";
+        ASSERT_EQ(SaveWindowBitmap(minimisedPath.c_str(), result, BI_RGB, 1), 1);
+        EXPECT_EQ(ReadFileBytes(minimisedPath), expected);
+        ShowWindow(window, SW_RESTORE);
+        PumpUntilIdle();
+    }
     // Nothing is left beside the files written.
-    EXPECT_EQ(FolderEntries(folder).size(), 3u); // a.bmp, shown.bmp, minimised.bmp
+    EXPECT_EQ(FolderEntries(folder),
+              (std::vector<std::string>{"1029-minimised.bmp", "1029-shown.bmp", "1029.bmp",
+                                        "33-minimised.bmp", "33-shown.bmp", "33.bmp"}));
 }
 
 TEST_F(PictureRoad, LockedTargetIsLeftAsItWas) {
