@@ -28,8 +28,10 @@ struct Canvas {
 };
 
 // A canvas of width x height filled with the button-face colour, or nullptr when its
-// memory cannot be had. withLuma also reserves the luminance plane.
-std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma);
+// memory cannot be had. withLuma also reserves the luminance plane. Without fill the
+// pixels are left as the system hands them out (untouched memory, not yet faulted in), for
+// a canvas that is drawn over before it is ever shown.
+std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma, bool fill = true);
 
 // Creates a picture view; its canvas is the given one (taken over) or a new one the size
 // of its client area. Returns nullptr (and creates nothing) when the canvas cannot be had.
@@ -44,6 +46,9 @@ void FillCanvas(Canvas& canvas, HBRUSH brush);
 
 // True when the canvas holds nothing but the current button-face colour.
 bool CanvasIsFace(const Canvas& canvas);
+
+// Fills the outermost pixel of each side of the canvas with a brush.
+void FillCanvasFrame(Canvas& canvas, HBRUSH brush);
 
 // Repaints a view at once from its canvas.
 void RepaintView(HWND view);

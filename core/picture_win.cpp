@@ -38,11 +38,20 @@ void PictureSize(GpImage* image, int& width, int& height) {
     height = static_cast<int>(h);
 }
 
+bool PictureIsOpaque(GpImage* image) {
+    PixelFormat format = 0;
+    if (!image || DllExports::GdipGetImagePixelFormat(image, &format) != Ok) return false;
+    // Indexed pictures may have transparent palette entries.
+    return (format & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0;
+}
+
 bool FitViewsToPicture(HWND window, int width, int height) {
     if (!PictureSizeAcceptable(width, height)) return false;
-    // Both canvases first: a picture whose canvases cannot be had changes nothing.
-    std::unique_ptr<Canvas> source = CreateCanvas(width, height, true);
-    std::unique_ptr<Canvas> result = source ? CreateCanvas(width, height, false) : nullptr;
+    // Both canvases first: a picture whose canvases cannot be had changes nothing. They are
+    // not filled here: DrawSourceView and RenderResult cover them before they are shown,
+    // so their memory is touched once, by the drawing.
+    std::unique_ptr<Canvas> source = CreateCanvas(width, height, true, false);
+    std::unique_ptr<Canvas> result = source ? CreateCanvas(width, height, false, false) : nullptr;
     if (!source || !result) return false;
 
     const PreviewLayout l =
@@ -91,16 +100,26 @@ void DrawSourceView(HWND window) {
     PictureSize(SourceImage, width, height);
     HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
     if (Canvas* canvas = CanvasOf(view)) {
-        // Transparent parts blend over the button-face colour; a canvas just made holds it
-        // already.
-        if (!CanvasIsFace(*canvas)) FillCanvas(*canvas, GetSysColorBrush(COLOR_BTNFACE));
+        // Transparent parts blend over the button-face colour. A picture without
+        // transparency covers the canvas, and only its outermost pixels could take anything
+        // from beneath (an edge blend), so only they are given the colour first.
+        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+        if (!CanvasIsFace(*canvas)) {
+            if (PictureIsOpaque(SourceImage))
+                FillCanvasFrame(*canvas, face);
+            else
+                FillCanvas(*canvas, face);
+        }
         GpGraphics* g = nullptr;
+        bool drawn = false;
         if (SourceImage && DllExports::GdipCreateFromHDC(canvas->dc, &g) == Ok) {
             ScopedGraphics graphics(g);
-            DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
-                                          static_cast<REAL>(height));
+            drawn = DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f,
+                                                  static_cast<REAL>(width),
+                                                  static_cast<REAL>(height)) == Ok;
         }
         GdiFlush();
+        if (!drawn) FillCanvas(*canvas, face); // a failed drawing shows the background
         ++canvas->generation;
         RepaintView(view);
     }

@@ -12,6 +12,9 @@ Gdiplus::GpImage* LoadPicture(const std::string& path);
 // Picture size from SourceImage (0 x 0 without one).
 void PictureSize(Gdiplus::GpImage* image, int& width, int& height);
 
+// True when the picture has no transparency (no alpha channel and no palette).
+bool PictureIsOpaque(Gdiplus::GpImage* image);
+
 // Converts the source view's canvas by the threshold into the result view's canvas.
 void RenderResult(HWND dialog, int threshold);
 
