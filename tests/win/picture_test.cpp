@@ -57,6 +57,8 @@ std::vector<uint32_t> Pattern(int width, int height, uint32_t seed) {
 
 // --- a PNG writer with stored (uncompressed) deflate blocks, for pictures with alpha ---
 
+void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes);
+
 uint32_t Crc32(const uint8_t *p, size_t n, uint32_t crc = 0) {
     crc = ~crc;
     for (size_t i = 0; i < n; ++i) {
@@ -80,20 +82,11 @@ void PngChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uin
     PutBe32(out, Crc32(body.data(), body.size()));
 }
 
-// Top-down 0xAARRGGBB pixels as an 8-bit RGBA PNG.
-void WritePngRgba(const std::string &path, int width, int height,
-                  const std::vector<uint32_t> &argb) {
-    std::vector<uint8_t> raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0); // no filter
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = argb[static_cast<size_t>(y) * width + x];
-            raw.push_back(static_cast<uint8_t>(p >> 16));
-            raw.push_back(static_cast<uint8_t>(p >> 8));
-            raw.push_back(static_cast<uint8_t>(p));
-            raw.push_back(static_cast<uint8_t>(p >> 24));
-        }
-    }
+// A PNG of the given colour type from its filtered rows (a filter byte, then the row) and
+// the chunks that go before the image data.
+void WritePng(const std::string &path, int width, int height, uint8_t colourType,
+              const std::vector<uint8_t> &raw,
+              const std::vector<std::pair<const char *, std::vector<uint8_t>>> &chunks) {
     std::vector<uint8_t> z = {0x78, 0x01};
     uint32_t a = 1, b = 0;
     for (uint8_t c : raw) {
@@ -119,13 +112,53 @@ void WritePngRgba(const std::string &path, int width, int height,
     std::vector<uint8_t> ihdr;
     PutBe32(ihdr, static_cast<uint32_t>(width));
     PutBe32(ihdr, static_cast<uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter, no interlace
+    ihdr.insert(ihdr.end(), {8, colourType, 0, 0, 0}); // 8 bits, deflate, no filter, no interlace
     PngChunk(file, "IHDR", ihdr);
+    for (const auto &c : chunks)
+        PngChunk(file, c.first, c.second);
     PngChunk(file, "IDAT", z);
     PngChunk(file, "IEND", {});
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+    WriteBytes(path, file);
+}
+
+// Top-down 0xAARRGGBB pixels as an 8-bit RGBA PNG.
+void WritePngRgba(const std::string &path, int width, int height,
+                  const std::vector<uint32_t> &argb) {
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y) * width + x];
+            raw.push_back(static_cast<uint8_t>(p >> 16));
+            raw.push_back(static_cast<uint8_t>(p >> 8));
+            raw.push_back(static_cast<uint8_t>(p));
+            raw.push_back(static_cast<uint8_t>(p >> 24));
+        }
+    }
+    WritePng(path, width, height, 6, raw, {});
+}
+
+// The same pixels as a paletted PNG with a transparency chunk (at most 256 distinct values).
+void WritePngPalette(const std::string &path, int width, int height,
+                     const std::vector<uint32_t> &argb) {
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y) * width + x];
+            auto at = std::find(palette.begin(), palette.end(), p);
+            if (at == palette.end()) at = palette.insert(palette.end(), p);
+            raw.push_back(static_cast<uint8_t>(at - palette.begin()));
+        }
+    }
+    std::vector<uint8_t> plte, trns;
+    for (uint32_t p : palette) {
+        plte.insert(plte.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                 static_cast<uint8_t>(p)});
+        trns.push_back(static_cast<uint8_t>(p >> 24));
+    }
+    WritePng(path, width, height, 3, raw, {{"PLTE", plte}, {"tRNS", trns}});
 }
 
 void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes) {
@@ -465,20 +498,25 @@ TEST_F(PictureRoad, TransparentPixelsConvertAsButtonFace) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             argb[static_cast<size_t>(y) * w + x] = x < 3 ? 0x00000000u : opaque[(x + y) % 3];
-    WritePngRgba(folder + "alpha.png", w, h, argb);
-    Load(window, folder + "alpha.png");
-    ASSERT_EQ(TextOf(View(window, IDC_STATUS)), " Loaded " + folder + "alpha.png (6x4)");
-
     std::vector<uint32_t> expectedSource(argb.size());
     for (size_t i = 0; i < argb.size(); ++i)
         expectedSource[i] = (argb[i] >> 24) ? argb[i] & 0x00FFFFFF : ButtonFace();
-    int cw, ch;
-    EXPECT_EQ(Pixels(window, IDC_SOURCE_VIEW, cw, ch), expectedSource);
-    // The face colour decides: white at 128 and black at 255 whatever the black beneath it.
-    for (int t : {128, 255, 7}) {
-        SCOPED_TRACE(t);
-        MoveSlider(window, t);
-        EXPECT_EQ(Pixels(window, IDC_RESULT_VIEW, cw, ch), ReferenceResult(expectedSource, t));
+
+    WritePngRgba(folder + "alpha.png", w, h, argb);
+    WritePngPalette(folder + "palette.png", w, h, argb);
+    for (const char *name : {"alpha.png", "palette.png"}) {
+        SCOPED_TRACE(name);
+        Load(window, folder + name);
+        ASSERT_EQ(TextOf(View(window, IDC_STATUS)), " Loaded " + folder + name + " (6x4)");
+        int cw, ch;
+        EXPECT_EQ(Pixels(window, IDC_SOURCE_VIEW, cw, ch), expectedSource);
+        // The face colour decides: white at 128 and black at 255 whatever the black beneath.
+        for (int t : {128, 255, 7}) {
+            SCOPED_TRACE(t);
+            MoveSlider(window, t);
+            EXPECT_EQ(Pixels(window, IDC_RESULT_VIEW, cw, ch), ReferenceResult(expectedSource, t));
+        }
+        MoveSlider(window, 128);
     }
 }
 
