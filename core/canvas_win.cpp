@@ -32,7 +32,7 @@ Canvas::~Canvas() {
     if (bitmap) DeleteObject(bitmap);
 }
 
-std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma) {
+std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma, bool fill) {
     if (width < 0 || height < 0 || int64_t{width} * height > kMaxPicturePixels) return nullptr;
     std::unique_ptr<Canvas> c(new (std::nothrow) Canvas());
     if (!c) return nullptr;
@@ -63,7 +63,7 @@ std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma) {
     SetBkMode(c->dc, OPAQUE);
     SetTextColor(c->dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(c->dc, GetSysColor(COLOR_BTNFACE));
-    FillCanvas(*c, GetSysColorBrush(COLOR_BTNFACE));
+    if (fill) FillCanvas(*c, GetSysColorBrush(COLOR_BTNFACE));
     return c;
 }
 
@@ -95,6 +95,24 @@ void FillCanvas(Canvas& canvas, HBRUSH brush) {
     FillRect(canvas.dc, &r, brush);
     GdiFlush();
     ++canvas.generation;
+    const bool face = brush == GetSysColorBrush(COLOR_BTNFACE);
+    canvas.faceGeneration = face ? canvas.generation : UINT64_MAX;
+    canvas.faceColour = face ? GetSysColor(COLOR_BTNFACE) : 0;
+}
+
+void FillCanvasFrame(Canvas& canvas, HBRUSH brush) {
+    const RECT sides[] = {{0, 0, canvas.width, 1},
+                          {0, canvas.height - 1, canvas.width, canvas.height},
+                          {0, 0, 1, canvas.height},
+                          {canvas.width - 1, 0, canvas.width, canvas.height}};
+    for (const RECT& r : sides) FillRect(canvas.dc, &r, brush);
+    GdiFlush();
+    ++canvas.generation;
+}
+
+bool CanvasIsFace(const Canvas& canvas) {
+    return canvas.faceGeneration == canvas.generation &&
+           canvas.faceColour == GetSysColor(COLOR_BTNFACE);
 }
 
 void RepaintView(HWND view) {

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 using namespace Gdiplus;
 
@@ -36,11 +38,20 @@ void PictureSize(GpImage* image, int& width, int& height) {
     height = static_cast<int>(h);
 }
 
+bool PictureIsOpaque(GpImage* image) {
+    PixelFormat format = 0;
+    if (!image || DllExports::GdipGetImagePixelFormat(image, &format) != Ok) return false;
+    // Indexed pictures may have transparent palette entries.
+    return (format & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0;
+}
+
 bool FitViewsToPicture(HWND window, int width, int height) {
     if (!PictureSizeAcceptable(width, height)) return false;
-    // Both canvases first: a picture whose canvases cannot be had changes nothing.
-    std::unique_ptr<Canvas> source = CreateCanvas(width, height, true);
-    std::unique_ptr<Canvas> result = source ? CreateCanvas(width, height, false) : nullptr;
+    // Both canvases first: a picture whose canvases cannot be had changes nothing. They are
+    // not filled here: DrawSourceView and RenderResult cover them before they are shown,
+    // so their memory is touched once, by the drawing.
+    std::unique_ptr<Canvas> source = CreateCanvas(width, height, true, false);
+    std::unique_ptr<Canvas> result = source ? CreateCanvas(width, height, false, false) : nullptr;
     if (!source || !result) return false;
 
     const PreviewLayout l =
@@ -89,15 +100,26 @@ void DrawSourceView(HWND window) {
     PictureSize(SourceImage, width, height);
     HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
     if (Canvas* canvas = CanvasOf(view)) {
-        FillCanvas(*canvas, GetSysColorBrush(COLOR_BTNFACE));
+        // Transparent parts blend over the button-face colour. A picture without
+        // transparency covers the canvas, and only its outermost pixels could take anything
+        // from beneath (an edge blend), so only they are given the colour first.
+        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+        if (!CanvasIsFace(*canvas)) {
+            if (PictureIsOpaque(SourceImage))
+                FillCanvasFrame(*canvas, face);
+            else
+                FillCanvas(*canvas, face);
+        }
         GpGraphics* g = nullptr;
+        bool drawn = false;
         if (SourceImage && DllExports::GdipCreateFromHDC(canvas->dc, &g) == Ok) {
             ScopedGraphics graphics(g);
-            // Transparent parts blend over the button-face colour the canvas holds.
-            DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
-                                          static_cast<REAL>(height));
+            drawn = DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f,
+                                                  static_cast<REAL>(width),
+                                                  static_cast<REAL>(height)) == Ok;
         }
         GdiFlush();
+        if (!drawn) FillCanvas(*canvas, face); // a failed drawing shows the background
         ++canvas->generation;
         RepaintView(view);
     }
@@ -112,22 +134,49 @@ void RenderResult(HWND dialog, int threshold) {
     Canvas* source = CanvasOf(GetDlgItem(dialog, IDC_SOURCE_VIEW));
     Canvas* result = CanvasOf(resultView);
     if (!source || !result) return; // no views (the batch layout): nothing to show
-    FillCanvas(*result, GetSysColorBrush(COLOR_BTNFACE));
     // The part of the picture both canvases hold (all of it once the views were laid out).
     const int w = std::min({width, source->width, result->width});
     const int h = std::min({height, source->height, result->height});
-    if (w > 0 && h > 0 && source->luma) {
-        // The luminance of the source pixels is derived once per drawn picture; each
-        // threshold then only compares.
-        if (source->lumaGeneration != source->generation) {
-            ComputeLumaPlane(source->bits, static_cast<size_t>(source->width) * source->height,
-                             source->luma.get());
-            source->lumaGeneration = source->generation;
+    const bool converts = w > 0 && h > 0 && source->luma;
+    // The background colour shows wherever no converted pixel lands; when the picture
+    // covers the whole canvas there is no such place, and the fill is left out.
+    if (!converts || w != result->width || h != result->height)
+        FillCanvas(*result, GetSysColorBrush(COLOR_BTNFACE));
+    if (converts) {
+        GdiFlush();
+        const size_t count = static_cast<size_t>(w) * h;
+        const bool whole = w == source->width && w == result->width;
+        if (source->lumaGeneration != source->generation &&
+            source->directGeneration != source->generation) {
+            // The first conversion of a drawn picture goes straight from its pixels: a run
+            // that converts once (console, batch, a load) never needs more.
+            if (whole) {
+                ThresholdInto(source->bits, count, threshold, result->bits);
+            } else {
+                for (int y = 0; y < h; ++y)
+                    ThresholdInto(source->bits + static_cast<size_t>(y) * source->width,
+                                  static_cast<size_t>(w), threshold,
+                                  result->bits + static_cast<size_t>(y) * result->width);
+            }
+            source->directGeneration = source->generation;
+        } else {
+            // From the second conversion on (the slider moves), the luminance of the source
+            // pixels is derived once and each threshold only compares.
+            if (source->lumaGeneration != source->generation) {
+                ComputeLumaPlane(source->bits,
+                                 static_cast<size_t>(source->width) * source->height,
+                                 source->luma.get());
+                source->lumaGeneration = source->generation;
+            }
+            if (whole) {
+                ThresholdLumaPlane(source->luma.get(), count, threshold, result->bits);
+            } else {
+                for (int y = 0; y < h; ++y)
+                    ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
+                                       static_cast<size_t>(w), threshold,
+                                       result->bits + static_cast<size_t>(y) * result->width);
+            }
         }
-        for (int y = 0; y < h; ++y)
-            ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
-                               static_cast<size_t>(w), threshold,
-                               result->bits + static_cast<size_t>(y) * result->width);
         ++result->generation;
     }
     RepaintView(resultView);
@@ -135,11 +184,37 @@ void RenderResult(HWND dialog, int threshold) {
 
 void ThresholdPixels(HBITMAP bitmap, int threshold) {
     DIBSECTION ds{};
-    if (GetObjectW(bitmap, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits && ds.dsBm.bmBitsPixel == 32) {
+    const int got = GetObjectW(bitmap, sizeof ds, &ds);
+    if (got == sizeof ds && ds.dsBm.bmBits && ds.dsBm.bmBitsPixel == 32) {
+        // A 32-bit section is converted where it lies.
         GdiFlush();
         ThresholdInPlace(static_cast<uint32_t*>(ds.dsBm.bmBits),
-                         static_cast<size_t>(ds.dsBm.bmWidth) * std::abs(ds.dsBm.bmHeight), threshold);
+                         static_cast<size_t>(ds.dsBm.bmWidth) * std::abs(ds.dsBm.bmHeight),
+                         threshold);
+        return;
     }
+    // Any other bitmap: one 32-bit top-down copy out, converted, and written back.
+    if (got < static_cast<int>(sizeof(BITMAP)) || ds.dsBm.bmWidth <= 0 || ds.dsBm.bmHeight <= 0 ||
+        !PictureSizeAcceptable(ds.dsBm.bmWidth, ds.dsBm.bmHeight))
+        return;
+    const int width = ds.dsBm.bmWidth, height = ds.dsBm.bmHeight;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[count]);
+    if (!pixels) return;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    ScopedWindowDc screen(nullptr);
+    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height),
+                                   pixels.get(), &bi, DIB_RGB_COLORS) != height)
+        return;
+    ThresholdInPlace(pixels.get(), count, threshold);
+    SetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.get(), &bi,
+              DIB_RGB_COLORS);
 }
 
 bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
@@ -163,11 +238,21 @@ bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
 
 void AdoptPastedBitmap(HWND window) {
     GpBitmap* bitmap = nullptr;
-    if (ClipboardBitmap &&
-        DllExports::GdipCreateBitmapFromHBITMAP(ClipboardBitmap, nullptr, &bitmap) == Ok)
-        SourceImage = bitmap;
+    const bool made =
+        ClipboardBitmap &&
+        DllExports::GdipCreateBitmapFromHBITMAP(ClipboardBitmap, nullptr, &bitmap) == Ok;
     if (ClipboardBitmap) DeleteObject(ClipboardBitmap);
     ClipboardBitmap = nullptr;
+    if (made) {
+        // The pasted picture replaces the current one, which is released.
+        if (SourceImage) DllExports::GdipDisposeImage(SourceImage);
+        SourceImage = bitmap;
+    } else if (SourceImage) {
+        // The views were laid out for the pasted bitmap: lay them out for the picture kept.
+        int width, height;
+        PictureSize(SourceImage, width, height);
+        FitViewsToPicture(window, width, height);
+    }
     DrawSourceView(window);
 }
 

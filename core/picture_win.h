@@ -12,6 +12,9 @@ Gdiplus::GpImage* LoadPicture(const std::string& path);
 // Picture size from SourceImage (0 x 0 without one).
 void PictureSize(Gdiplus::GpImage* image, int& width, int& height);
 
+// True when the picture has no transparency (no alpha channel and no palette).
+bool PictureIsOpaque(Gdiplus::GpImage* image);
+
 // Converts the source view's canvas by the threshold into the result view's canvas.
 void RenderResult(HWND dialog, int threshold);
 
@@ -34,7 +37,9 @@ bool FitViewsToPicture(HWND window, int width, int height);
 // Draws SourceImage into the source view, renders the result and enables saving.
 void DrawSourceView(HWND window);
 
-// Turns ClipboardBitmap into a GDI+ picture, releases it and shows the picture.
+// Turns ClipboardBitmap into a GDI+ picture that replaces (and disposes) SourceImage,
+// releases ClipboardBitmap and shows the picture. When no picture can be made of it, the
+// views are laid out again for the picture kept.
 void AdoptPastedBitmap(HWND window);
 
 // WM_LOAD_FILE: loads the one picture named in FileList.

@@ -17,9 +17,9 @@ int64_t CutoffFor(int threshold) {
     return (threshold % 2 == 0) ? half : half + 1;
 }
 
-void ThresholdInPlaceScalar(uint32_t* pixels, size_t count, int64_t cutoff) {
+void ThresholdIntoScalar(const uint32_t* pixels, size_t count, int64_t cutoff, uint32_t* out) {
     for (size_t i = 0; i < count; ++i)
-        pixels[i] = ScaledLuma(pixels[i]) >= cutoff ? kWhitePixel : kBlackPixel;
+        out[i] = ScaledLuma(pixels[i]) >= cutoff ? kWhitePixel : kBlackPixel;
 }
 
 void ComputeLumaPlaneScalar(const uint32_t* pixels, size_t count, uint8_t* luma) {
@@ -31,80 +31,129 @@ void ThresholdLumaPlaneScalar(const uint8_t* luma, size_t count, int threshold, 
 }
 
 #if DUSKMOOR_X86_DISPATCH
-__attribute__((target("avx2"))) inline __m256d Luma4(__m128i r, __m128i g, __m128i b) {
-    __m256d k = _mm256_mul_pd(_mm256_cvtepi32_pd(r), _mm256_set1_pd(40131100.0));
-    k = _mm256_add_pd(k, _mm256_mul_pd(_mm256_cvtepi32_pd(g), _mm256_set1_pd(78785808.0)));
-    return _mm256_add_pd(k, _mm256_mul_pd(_mm256_cvtepi32_pd(b), _mm256_set1_pd(15300821.0)));
+// Each weight split at 2^12, w = wHigh * 2^12 + wLow, so that K = 2^12 * P + Q with
+// P = R * rHigh + G * gHigh + B * bHigh < 2^25 and Q = R * rLow + G * gLow + B * bLow < 2^22:
+// both exact in 32-bit lanes, and each a pair of 16-bit multiply-adds.
+constexpr int kRHigh = 40131100 >> 12, kRLow = 40131100 & 4095;
+constexpr int kGHigh = 78785808 >> 12, kGLow = 78785808 & 4095;
+constexpr int kBHigh = 15300821 >> 12, kBLow = 15300821 & 4095;
+static_assert(kRHigh < 32768 && kGHigh < 32768 && kBHigh < 32768, "16-bit multipliers");
+
+__attribute__((target("avx2"))) inline void Luma8(__m256i v, __m256i& p, __m256i& q) {
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i br = _mm256_and_si256(v, lowBytes);                        // B, R << 16
+    const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(v, 8), lowBytes); // G, byte 3 << 16
+    p = _mm256_add_epi32(_mm256_madd_epi16(br, _mm256_set1_epi32(kRHigh << 16 | kBHigh)),
+                         _mm256_madd_epi16(ga, _mm256_set1_epi32(kGHigh)));
+    q = _mm256_add_epi32(_mm256_madd_epi16(br, _mm256_set1_epi32(kRLow << 16 | kBLow)),
+                         _mm256_madd_epi16(ga, _mm256_set1_epi32(kGLow)));
 }
 
-// Eight pixels to eight L * 2^27 values held as two vectors of four doubles; every
-// product and both sums are exact in double precision.
-__attribute__((target("avx2"))) inline void Luma8(__m256i v, __m256d& lo, __m256d& hi) {
-    const __m256i mask = _mm256_set1_epi32(0xFF);
-    const __m256i b = _mm256_and_si256(v, mask);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 8), mask);
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 16), mask);
-    lo = Luma4(_mm256_castsi256_si128(r), _mm256_castsi256_si128(g), _mm256_castsi256_si128(b));
-    hi = Luma4(_mm256_extracti128_si256(r, 1), _mm256_extracti128_si256(g, 1),
-               _mm256_extracti128_si256(b, 1));
+// Outputs this large are written past the caches (streaming stores): they are far larger
+// than the caches, and whoever reads them next (the repaint, the file writer) does so only
+// after the whole pass, so they would only push other data out on their way.
+constexpr size_t kStreamBytes = size_t{8} << 20;
+
+// Elements of the given size before out reaches a 32-byte boundary, when count of them are
+// worth streaming; SIZE_MAX when they are to be written the ordinary way.
+size_t StreamHead(const void* out, size_t count, size_t elementSize) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(out);
+    if (count * elementSize < kStreamBytes || address % elementSize != 0) return SIZE_MAX;
+    return ((32 - address % 32) % 32) / elementSize;
 }
 
-// Four 64-bit compare masks (all ones or zero) of two vectors packed to eight 32-bit lanes.
-__attribute__((target("avx2"))) inline __m256i PackMasks(__m256d lo, __m256d hi) {
-    const __m256i idx = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const __m128i l = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(lo), idx));
-    const __m128i h = _mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(hi), idx));
-    return _mm256_set_m128i(h, l);
+template <bool Stream> __attribute__((target("avx2"))) inline void Store(void* at, __m256i v) {
+    if (Stream)
+        _mm256_stream_si256(static_cast<__m256i*>(at), v);
+    else
+        _mm256_storeu_si256(static_cast<__m256i*>(at), v);
 }
 
-__attribute__((target("avx2"))) void ThresholdInPlaceAvx2(uint32_t* pixels, size_t count,
-                                                           int64_t cutoff) {
-    // All values are integers below 2^36, so the double compare is exact.
-    const __m256d c = _mm256_set1_pd(static_cast<double>(cutoff));
+// Whole blocks of eight pixels; returns the number converted.
+template <bool Stream>
+__attribute__((target("avx2"))) size_t ThresholdIntoBlocks(const uint32_t* pixels, size_t count,
+                                                           int64_t cutoff, uint32_t* out) {
+    // With cutoff = 2^12 * h + r (0 <= r < 2^12): K >= cutoff exactly when
+    // P + ((Q + 2^12 - r) >> 12) > h.
+    const __m256i bias = _mm256_set1_epi32(4096 - static_cast<int>(cutoff & 4095));
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(cutoff >> 12));
     const __m256i white = _mm256_set1_epi32(static_cast<int>(kWhitePixel));
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
-        __m256d lo, hi;
-        Luma8(v, lo, hi);
-        const __m256i m = PackMasks(_mm256_cmp_pd(lo, c, _CMP_GE_OQ),
-                                    _mm256_cmp_pd(hi, c, _CMP_GE_OQ));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), _mm256_and_si256(m, white));
+        __m256i p, q;
+        Luma8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i)), p, q);
+        const __m256i m = _mm256_add_epi32(p, _mm256_srli_epi32(_mm256_add_epi32(q, bias), 12));
+        Store<Stream>(out + i, _mm256_and_si256(_mm256_cmpgt_epi32(m, high), white));
     }
-    ThresholdInPlaceScalar(pixels + i, count - i, cutoff);
+    return i;
+}
+
+__attribute__((target("avx2"))) void ThresholdIntoAvx2(const uint32_t* pixels, size_t count,
+                                                        int64_t cutoff, uint32_t* out) {
+    size_t done;
+    const size_t head = StreamHead(out, count, sizeof *out);
+    if (head == SIZE_MAX) {
+        done = ThresholdIntoBlocks<false>(pixels, count, cutoff, out);
+    } else {
+        ThresholdIntoScalar(pixels, head, cutoff, out);
+        done = head + ThresholdIntoBlocks<true>(pixels + head, count - head, cutoff, out + head);
+        _mm_sfence();
+    }
+    ThresholdIntoScalar(pixels + done, count - done, cutoff, out + done);
+}
+
+// Y of eight pixels in 32-bit lanes. With M = floor(K / 2^12) and halves to even,
+// Y = (K + 2^26 - 1 + ((K >> 27) & 1)) >> 27 = (M + 2^14 - d) >> 15, where d is 1 only
+// when K is a multiple of 2^12 and K >> 27 = M >> 15 is even.
+__attribute__((target("avx2"))) inline __m256i RoundedLuma8(__m256i v) {
+    __m256i p, q;
+    Luma8(v, p, q);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i m = _mm256_add_epi32(p, _mm256_srli_epi32(q, 12));
+    const __m256i exact =
+        _mm256_cmpeq_epi32(_mm256_and_si256(q, _mm256_set1_epi32(4095)), _mm256_setzero_si256());
+    const __m256i evenMask = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(m, 15), one), one);
+    const __m256i minusD = _mm256_and_si256(exact, evenMask); // -1 or 0
+    return _mm256_srli_epi32(
+        _mm256_add_epi32(m, _mm256_add_epi32(_mm256_set1_epi32(1 << 14), minusD)), 15);
+}
+
+template <bool Stream>
+__attribute__((target("avx2"))) size_t ComputeLumaPlaneBlocks(const uint32_t* pixels, size_t count,
+                                                              uint8_t* luma) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i* src = reinterpret_cast<const __m256i*>(pixels + i);
+        const __m256i y0 = RoundedLuma8(_mm256_loadu_si256(src));
+        const __m256i y1 = RoundedLuma8(_mm256_loadu_si256(src + 1));
+        const __m256i y2 = RoundedLuma8(_mm256_loadu_si256(src + 2));
+        const __m256i y3 = RoundedLuma8(_mm256_loadu_si256(src + 3));
+        // The packs work per 128-bit half; the permute puts the four-byte groups in order.
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packus_epi32(y0, y1), _mm256_packus_epi32(y2, y3));
+        Store<Stream>(luma + i, _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return i;
 }
 
 __attribute__((target("avx2"))) void ComputeLumaPlaneAvx2(const uint32_t* pixels, size_t count,
                                                            uint8_t* luma) {
-    // Y = floor((K + 2^26) / 2^27), minus one where K + 2^26 is an exact multiple
-    // of 2^27 and the quotient is odd (a half rounds to even).
-    const __m256d half = _mm256_set1_pd(static_cast<double>(kHalf));
-    const __m256d inv = _mm256_set1_pd(1.0 / 134217728.0);
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
-        __m256d lo, hi;
-        Luma8(v, lo, hi);
-        alignas(32) double q[8], f[8];
-        const __m256d slo = _mm256_mul_pd(_mm256_add_pd(lo, half), inv);
-        const __m256d shi = _mm256_mul_pd(_mm256_add_pd(hi, half), inv);
-        _mm256_store_pd(q, _mm256_floor_pd(slo));
-        _mm256_store_pd(q + 4, _mm256_floor_pd(shi));
-        _mm256_store_pd(f, slo);
-        _mm256_store_pd(f + 4, shi);
-        for (int j = 0; j < 8; ++j) {
-            int y = static_cast<int>(q[j]);
-            if (f[j] == q[j] && (y & 1)) --y;
-            luma[i + j] = static_cast<uint8_t>(y);
-        }
+    size_t done;
+    const size_t head = StreamHead(luma, count, 1);
+    if (head == SIZE_MAX) {
+        done = ComputeLumaPlaneBlocks<false>(pixels, count, luma);
+    } else {
+        ComputeLumaPlaneScalar(pixels, head, luma);
+        done = head + ComputeLumaPlaneBlocks<true>(pixels + head, count - head, luma + head);
+        _mm_sfence();
     }
-    ComputeLumaPlaneScalar(pixels + i, count - i, luma + i);
+    ComputeLumaPlaneScalar(pixels + done, count - done, luma + done);
 }
 
-__attribute__((target("avx2"))) void ThresholdLumaPlaneAvx2(const uint8_t* luma, size_t count,
-                                                             int threshold, uint32_t* out) {
+template <bool Stream>
+__attribute__((target("avx2"))) size_t ThresholdLumaPlaneBlocks(const uint8_t* luma, size_t count,
+                                                                int threshold, uint32_t* out) {
     // luma >= t  <=>  max(luma, t) == luma, on unsigned bytes.
     const __m128i t = _mm_set1_epi8(static_cast<char>(threshold));
     const __m256i white = _mm256_set1_epi32(static_cast<int>(kWhitePixel));
@@ -114,10 +163,24 @@ __attribute__((target("avx2"))) void ThresholdLumaPlaneAvx2(const uint8_t* luma,
         const __m128i ge = _mm_cmpeq_epi8(_mm_max_epu8(y, t), y);
         const __m256i w0 = _mm256_cvtepi8_epi32(ge);
         const __m256i w1 = _mm256_cvtepi8_epi32(_mm_srli_si128(ge, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_and_si256(w0, white));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_and_si256(w1, white));
+        Store<Stream>(out + i, _mm256_and_si256(w0, white));
+        Store<Stream>(out + i + 8, _mm256_and_si256(w1, white));
     }
-    ThresholdLumaPlaneScalar(luma + i, count - i, threshold, out + i);
+    return i;
+}
+
+__attribute__((target("avx2"))) void ThresholdLumaPlaneAvx2(const uint8_t* luma, size_t count,
+                                                             int threshold, uint32_t* out) {
+    size_t done;
+    const size_t head = StreamHead(out, count, sizeof *out);
+    if (head == SIZE_MAX) {
+        done = ThresholdLumaPlaneBlocks<false>(luma, count, threshold, out);
+    } else {
+        ThresholdLumaPlaneScalar(luma, head, threshold, out);
+        done = head + ThresholdLumaPlaneBlocks<true>(luma + head, count - head, threshold, out + head);
+        _mm_sfence();
+    }
+    ThresholdLumaPlaneScalar(luma + done, count - done, threshold, out + done);
 }
 
 bool HasAvx2() {
@@ -140,14 +203,18 @@ uint8_t RoundedLuma(uint32_t pixel) {
 int64_t LumaCutoff(int threshold) { return CutoffFor(threshold); }
 
 void ThresholdInPlace(uint32_t* pixels, size_t count, int threshold) {
+    ThresholdInto(pixels, count, threshold, pixels);
+}
+
+void ThresholdInto(const uint32_t* pixels, size_t count, int threshold, uint32_t* out) {
     const int64_t cutoff = CutoffFor(threshold);
 #if DUSKMOOR_X86_DISPATCH
     if (HasAvx2() && threshold > 0 && threshold <= 255) {
-        ThresholdInPlaceAvx2(pixels, count, cutoff);
+        ThresholdIntoAvx2(pixels, count, cutoff, out);
         return;
     }
 #endif
-    ThresholdInPlaceScalar(pixels, count, cutoff);
+    ThresholdIntoScalar(pixels, count, cutoff, out);
 }
 
 void ComputeLumaPlane(const uint32_t* pixels, size_t count, uint8_t* luma) {

@@ -32,6 +32,9 @@ int64_t LumaCutoff(int threshold);
 // Converts count pixels in place: white (0x00FFFFFF) where Y >= threshold, else black.
 void ThresholdInPlace(uint32_t* pixels, size_t count, int threshold);
 
+// The same rule from one buffer into another (or the same one).
+void ThresholdInto(const uint32_t* pixels, size_t count, int threshold, uint32_t* out);
+
 // The rounded luminance of each pixel, computed once per picture.
 void ComputeLumaPlane(const uint32_t* pixels, size_t count, uint8_t* luma);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -120,6 +121,52 @@ TEST(PixelRule, OddLengthsUseTheTailPath) {
             EXPECT_EQ(out[i], expected);
         }
     }
+}
+
+// Outputs of several megabytes are written another way (past the caches) from an aligned
+// point on: every start offset, the head before it and the tail after the last block.
+TEST(PixelRule, LargeBuffersAtEveryAlignment) {
+    const size_t n = (size_t{8} << 20) + 13; // the luminance plane streams from 8 MB on
+    std::vector<uint32_t> src(n + 8);
+    uint32_t s = 99;
+    for (uint32_t& p : src) {
+        s = s * 1664525u + 1013904223u;
+        p = s;
+    }
+    src[5] = Rgb(3, 1, 44); // an exact half, at a head position for some offsets
+    src[n - 1] = Rgb(3, 1, 44);
+    std::vector<uint8_t> expectedLuma(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        const uint32_t v = src[i];
+        expectedLuma[i] = static_cast<uint8_t>(
+            ReferenceY(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                       static_cast<int>(v & 0xFF)));
+    }
+    std::vector<uint8_t> luma(n + 40);
+    std::vector<uint32_t> out(n + 8), work(n + 8), into(n + 8);
+    const std::vector<uint32_t> original = src;
+    for (size_t offset : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
+        SCOPED_TRACE(offset);
+        ComputeLumaPlane(src.data() + offset, n, luma.data() + offset * 5);
+        ASSERT_TRUE(std::equal(luma.begin() + static_cast<ptrdiff_t>(offset * 5),
+                               luma.begin() + static_cast<ptrdiff_t>(offset * 5 + n),
+                               expectedLuma.begin() + static_cast<ptrdiff_t>(offset)));
+        for (int t : {7, 128}) {
+            ThresholdLumaPlane(luma.data() + offset * 5, n, t, out.data() + offset);
+            work = src;
+            ThresholdInPlace(work.data() + offset, n, t);
+            // From one buffer into another, the output at another alignment than the input.
+            ThresholdInto(src.data() + offset, n, t, into.data() + (offset + 1) % 8);
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t expected =
+                    expectedLuma[offset + i] >= t ? kWhitePixel : kBlackPixel;
+                ASSERT_EQ(out[offset + i], expected) << t << " " << i;
+                ASSERT_EQ(work[offset + i], expected) << t << " " << i;
+                ASSERT_EQ(into[(offset + 1) % 8 + i], expected) << t << " " << i;
+            }
+        }
+    }
+    EXPECT_EQ(src, original);
 }
 
 } // namespace

@@ -1,0 +1,258 @@
+// The picture road timed inside the program's own window, under the real message handler.
+//
+//   win_picture render PICTURE        RenderResult per slider step (repaint included)
+//   win_picture road PICTURE TARGET   WM_LOAD_FILE (decode, fit, draw, render) + save
+//
+// The time spent inside GDI+ (decoding, drawing) and in a few GDI calls is measured by
+// routing the program's imports of them through timing wrappers, so the program's code runs
+// unchanged. Each mode is meant for a process of its own, so that the peak memory figures
+// belong to one picture.
+#include "app/globals_win.h"
+#include "core/canvas_win.h"
+#include "core/picture_win.h"
+#include "ui/dialog_win.h"
+#include "ui/ids.h"
+#include "ui/main_window_win.h"
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Gdiplus;
+
+namespace {
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Milliseconds spent in each wrapped call since the last Reset.
+struct CallTimes {
+    double decode = 0, draw = 0, blit = 0, fill = 0, section = 0;
+    void Reset() { *this = CallTimes(); }
+};
+CallTimes g_times;
+
+// A timer for the scope of one wrapped call.
+class Timed {
+  public:
+    explicit Timed(double &sink) : sink_(sink), start_(Now()) {}
+    ~Timed() { sink_ += Now() - start_; }
+    Timed(const Timed &) = delete;
+    Timed &operator=(const Timed &) = delete;
+
+  private:
+    double &sink_;
+    double start_;
+};
+
+decltype(&DllExports::GdipLoadImageFromFile) RealLoad;
+decltype(&DllExports::GdipDrawImageRect) RealDraw;
+decltype(&BitBlt) RealBitBlt;
+decltype(&FillRect) RealFillRect;
+decltype(&CreateDIBSection) RealCreateDIBSection;
+
+GpStatus WINGDIPAPI TimedLoad(GDIPCONST WCHAR *name, GpImage **image) {
+    Timed t(g_times.decode);
+    return RealLoad(name, image);
+}
+GpStatus WINGDIPAPI TimedDraw(GpGraphics *g, GpImage *image, REAL x, REAL y, REAL w, REAL h) {
+    Timed t(g_times.draw);
+    return RealDraw(g, image, x, y, w, h);
+}
+BOOL WINAPI TimedBitBlt(HDC d, int x, int y, int w, int h, HDC s, int sx, int sy, DWORD rop) {
+    Timed t(g_times.blit);
+    return RealBitBlt(d, x, y, w, h, s, sx, sy, rop);
+}
+int WINAPI TimedFillRect(HDC dc, const RECT *r, HBRUSH brush) {
+    Timed t(g_times.fill);
+    return RealFillRect(dc, r, brush);
+}
+HBITMAP WINAPI TimedCreateDIBSection(HDC dc, const BITMAPINFO *bi, UINT usage, void **bits,
+                                     HANDLE section, DWORD offset) {
+    Timed t(g_times.section);
+    return RealCreateDIBSection(dc, bi, usage, bits, section, offset);
+}
+
+// Points this program's import of dll!name at replacement; returns the original.
+void *RouteImport(const char *dll, const char *name, void *replacement) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    void *target = reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA(dll), name));
+    if (!target) return nullptr;
+    auto *base = reinterpret_cast<uint8_t *>(self);
+    auto *dos = reinterpret_cast<IMAGE_DOS_HEADER *>(base);
+    auto *nt = reinterpret_cast<IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
+         imp->Name; ++imp) {
+        if (_stricmp(reinterpret_cast<const char *>(base + imp->Name), dll) != 0) continue;
+        for (auto *thunk = reinterpret_cast<IMAGE_THUNK_DATA *>(base + imp->FirstThunk);
+             thunk->u1.Function; ++thunk) {
+            if (reinterpret_cast<void *>(thunk->u1.Function) != target) continue;
+            DWORD old;
+            VirtualProtect(&thunk->u1.Function, sizeof(void *), PAGE_READWRITE, &old);
+            thunk->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&thunk->u1.Function, sizeof(void *), old, &old);
+            return target;
+        }
+    }
+    return nullptr;
+}
+
+bool RouteImports() {
+    RealLoad = reinterpret_cast<decltype(RealLoad)>(
+        RouteImport("gdiplus.dll", "GdipLoadImageFromFile", reinterpret_cast<void *>(TimedLoad)));
+    RealDraw = reinterpret_cast<decltype(RealDraw)>(
+        RouteImport("gdiplus.dll", "GdipDrawImageRect", reinterpret_cast<void *>(TimedDraw)));
+    RealBitBlt = reinterpret_cast<decltype(RealBitBlt)>(
+        RouteImport("gdi32.dll", "BitBlt", reinterpret_cast<void *>(TimedBitBlt)));
+    RealFillRect = reinterpret_cast<decltype(RealFillRect)>(
+        RouteImport("user32.dll", "FillRect", reinterpret_cast<void *>(TimedFillRect)));
+    RealCreateDIBSection = reinterpret_cast<decltype(RealCreateDIBSection)>(RouteImport(
+        "gdi32.dll", "CreateDIBSection", reinterpret_cast<void *>(TimedCreateDIBSection)));
+    return RealLoad && RealDraw && RealBitBlt && RealFillRect && RealCreateDIBSection;
+}
+
+void PumpUntilIdle() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        HandleQueuedMessage(msg);
+}
+
+struct Memory {
+    double workingSet, peakWorkingSet, pagefile, peakPagefile; // MB
+};
+
+Memory ReadMemory() {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+    const double mb = 1024.0 * 1024.0;
+    return {c.WorkingSetSize / mb, c.PeakWorkingSetSize / mb, c.PagefileUsage / mb,
+            c.PeakPagefileUsage / mb};
+}
+
+HWND OpenWindow() {
+    StartComAndControls();
+    StartPictureServices();
+    HWND w = CreateMainWindow();
+    MainWindow = w;
+    BeginDialogRun(w, MainProc, false);
+    PumpUntilIdle();
+    return w;
+}
+
+// Loads the picture as a drop does; false when it did not become the picture shown.
+bool Load(HWND window, const std::string &path) {
+    FileList = path + "\r";
+    SendMessageW(window, WM_LOAD_FILE, 0, 0);
+    return SourceImage && CanvasOf(GetDlgItem(window, IDC_RESULT_VIEW)) &&
+           CanvasOf(GetDlgItem(window, IDC_RESULT_VIEW))->width > 0 && CurrentFile == path;
+}
+
+void PrintSize() {
+    int w, h;
+    PictureSize(SourceImage, w, h);
+    std::printf("picture: %d x %d (%.1f MP, %.0f MB decoded)\n", w, h, w * double(h) / 1e6,
+                w * double(h) * 4 / (1024.0 * 1024.0));
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int RunRender(const std::string &path) {
+    HWND window = OpenWindow();
+    if (!Load(window, path)) {
+        std::printf("could not load %s\n", path.c_str());
+        return 1;
+    }
+    PrintSize();
+    // One slider step each: the slider moves, the handler re-renders and repaints.
+    HWND slider = GetDlgItem(window, IDC_THRESHOLD);
+    std::vector<double> steps, blits;
+    for (int i = 0; i < 31; ++i) {
+        const int t = 100 + i;
+        SendMessageW(slider, TBM_SETPOS, TRUE, t);
+        g_times.Reset();
+        const double start = Now();
+        SendMessageW(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, t),
+                     reinterpret_cast<LPARAM>(slider));
+        steps.push_back(Now() - start);
+        blits.push_back(g_times.blit);
+        PumpUntilIdle();
+    }
+    std::printf("slider step (RenderResult + repaint), %zu steps: median %.2f ms, min %.2f, "
+                "max %.2f; of which repaint BitBlt median %.2f ms (target <= 16 ms median)\n",
+                steps.size(), Median(steps), *std::min_element(steps.begin(), steps.end()),
+                *std::max_element(steps.begin(), steps.end()), Median(blits));
+    EndDialogRun(window, 0);
+    return 0;
+}
+
+int RunRoad(const std::string &path, const std::string &target) {
+    HWND window = OpenWindow();
+    const Memory base = ReadMemory();
+    g_times.Reset();
+    const double start = Now();
+    const bool loaded = Load(window, path);
+    const double loadedAt = Now();
+    const int saved =
+        loaded ? SaveWindowBitmap(target.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1)
+               : 0;
+    const double end = Now();
+    const Memory after = ReadMemory();
+    if (!loaded || saved != 1) {
+        std::printf("road failed: loaded %d, saved %d\n", loaded, saved);
+        return 1;
+    }
+    PrintSize();
+    const double total = end - start;
+    const double gdiplus = g_times.decode + g_times.draw;
+    std::printf("load+fit+draw+render+save: %.1f ms in all; GDI+ decode %.1f ms, draw %.1f ms; "
+                "beyond GDI+ %.1f ms (target <= 60 ms for 12 MP)\n",
+                total, g_times.decode, g_times.draw, total - gdiplus);
+    std::printf("  of which: WM_LOAD_FILE %.1f ms, save %.1f ms; canvas sections %.1f ms, "
+                "fills %.1f ms, repaint blits %.1f ms\n",
+                loadedAt - start, end - loadedAt, g_times.section, g_times.fill, g_times.blit);
+    std::printf("memory above the baseline: peak working set %.0f MB, peak pagefile %.0f MB "
+                "(baseline %.0f MB / %.0f MB)\n",
+                after.peakWorkingSet - base.workingSet, after.peakPagefile - base.pagefile,
+                base.workingSet, base.pagefile);
+    EndDialogRun(window, 0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!RouteImports()) {
+        std::printf("could not route the timed imports\n");
+        return 1;
+    }
+    const std::string mode = argc > 1 ? argv[1] : "";
+    int status = 2;
+    if (mode == "render" && argc == 3)
+        status = RunRender(argv[2]);
+    else if (mode == "road" && argc == 4)
+        status = RunRoad(argv[2], argv[3]);
+    else
+        std::printf("usage: win_picture render PICTURE | road PICTURE TARGET\n");
+    std::fflush(stdout);
+    return status;
+}
