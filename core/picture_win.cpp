@@ -236,7 +236,7 @@ bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
     return true;
 }
 
-void AdoptPastedBitmap(HWND window) {
+bool AdoptPastedBitmap(HWND window) {
     GpBitmap* bitmap = nullptr;
     const bool made =
         ClipboardBitmap &&
@@ -254,6 +254,7 @@ void AdoptPastedBitmap(HWND window) {
         FitViewsToPicture(window, width, height);
     }
     DrawSourceView(window);
+    return made;
 }
 
 void OnLoadFile(HWND window) {

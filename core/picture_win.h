@@ -39,8 +39,8 @@ void DrawSourceView(HWND window);
 
 // Turns ClipboardBitmap into a GDI+ picture that replaces (and disposes) SourceImage,
 // releases ClipboardBitmap and shows the picture. When no picture can be made of it, the
-// views are laid out again for the picture kept.
-void AdoptPastedBitmap(HWND window);
+// views are laid out again for the picture kept, and the result is false.
+bool AdoptPastedBitmap(HWND window);
 
 // WM_LOAD_FILE: loads the one picture named in FileList.
 void OnLoadFile(HWND window);

@@ -129,11 +129,10 @@ void OnPasteImage(HWND window) {
         ReportPasteFailure(window);
         return;
     }
-    if (SourceImage) Gdiplus::DllExports::GdipDisposeImage(SourceImage);
-    SourceImage = nullptr;
+    // The pasted picture replaces the current one only once it has become a picture; until
+    // then the current one stays.
     ClipboardBitmap = picture;
-    AdoptPastedBitmap(window);
-    if (!SourceImage) {
+    if (!AdoptPastedBitmap(window)) {
         ReportPasteFailure(window);
         return;
     }

@@ -717,7 +717,7 @@ TEST_F(PictureRoad, PastedBitmapReplacesThePicture) {
     ReleaseDC(nullptr, screen);
     ClipboardBitmap = pasted;
     ASSERT_TRUE(FitViewsToPicture(window, w, h));
-    AdoptPastedBitmap(window);
+    EXPECT_TRUE(AdoptPastedBitmap(window));
     PumpUntilIdle();
 
     EXPECT_EQ(ClipboardBitmap, nullptr);
