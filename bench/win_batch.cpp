@@ -1,0 +1,40 @@
+// One batch run, in-process: the main window with the FileList of the arguments and Save
+// pressed once. Prints the milliseconds the run took. Every file must convert (a failure
+// would show the "Log" box, which nothing here closes).
+#include "app/file_list.h"
+#include "app/globals_win.h"
+#include "app/startup_win.h"
+#include "ui/dialog_win.h"
+#include "ui/ids.h"
+#include "ui/main_window_win.h"
+
+#include <cstdio>
+
+int main() {
+    StartComAndControls();
+    FileList = FileListFromCommandLine(GetCommandLineW());
+    if (CountNames(FileList) < 2 || AsksForConsoleRun(FileList)) {
+        std::fprintf(stderr, "usage: win_batch PICTURE PICTURE...\n");
+        return 2;
+    }
+    StartPictureServices();
+    HWND window = CreateMainWindow();
+    if (!window) return 1;
+    MainWindow = window;
+    BeginDialogRun(window, MainProc, false);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        HandleQueuedMessage(msg);
+
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_SAVE, 0), 0);
+    QueryPerformanceCounter(&end);
+    const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                      static_cast<double>(frequency.QuadPart);
+    const std::string status = WindowTextOf(GetDlgItem(window, IDC_STATUS));
+    std::printf("%.1f ms (%s)\n", ms, status.c_str());
+    EndDialogRun(window, 0);
+    return status.find("/ 0 are ko") == std::string::npos ? 1 : 0;
+}
