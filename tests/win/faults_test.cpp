@@ -1,0 +1,137 @@
+// Broken pictures dropped on the window and converted in a batch: the error texts, the
+// picture on screen kept, nothing written, memory bounded.
+#include "tests/win/harness.h"
+#include "tests/win/window_helpers.h"
+
+#include "app/globals_win.h"
+#include "core/paths.h"
+#include "ui/dialog_win.h"
+#include "ui/ids.h"
+
+#include <gtest/gtest.h>
+#include <psapi.h>
+
+#include <cstdlib>
+
+using namespace helpers;
+
+namespace {
+
+// The committed corpus as Wine shows the source tree.
+std::string CorpusFolder() {
+    const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
+    std::string path = std::string("Z:") + (source ? source : "") + "/tests/corpus/broken/";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// Copies of every corpus file (and a folder named like a picture) in a scratch folder.
+std::vector<std::string> BrokenInputs(const std::string& scratch) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(AnsiToWide(CorpusFolder() + "*").c_str(), &found);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << CorpusFolder();
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::string name = WideToAnsi(found.cFileName);
+        CopyFileW(AnsiToWide(CorpusFolder() + name).c_str(), AnsiToWide(scratch + name).c_str(),
+                  FALSE);
+        names.push_back(scratch + name);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    CreateDirectoryW(AnsiToWide(scratch + "a folder.png").c_str(), nullptr);
+    names.push_back(scratch + "a folder.png");
+    return names;
+}
+
+int FilesIn(const std::string& folder) {
+    int n = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(AnsiToWide(folder + "*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do ++n;
+    while (FindNextFileW(h, &found));
+    FindClose(h);
+    return n;
+}
+
+size_t PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+    return c.PeakWorkingSetSize;
+}
+
+std::string Status(HWND w) { return TextOf(GetDlgItem(w, IDC_STATUS)); }
+
+TEST(BrokenPictures, DroppedOnesKeepThePictureShown) {
+    const std::string scratch = ScratchFolder("faults-drop");
+    const std::vector<std::string> inputs = BrokenInputs(scratch);
+    ASSERT_GT(inputs.size(), 20u);
+    const std::string good = scratch + "good.bmp";
+    WriteBmp32(good, 5, 3, GreyPicture(5, 3, [](int x, int y) { return x * 50 + y; }));
+    HWND w = OpenMainWindow();
+    DropOne(w, good);
+    const std::vector<uint32_t> shown = ResultPixels(w);
+    ASSERT_FALSE(shown.empty());
+    const int files = FilesIn(scratch);
+    const size_t peakBefore = PeakWorkingSet();
+
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        Visit box;
+        AnswerErrorBox(&box);
+        DropOne(w, input);
+        AwaitAnswer(box);
+        EXPECT_TRUE(box.seen);
+        EXPECT_EQ(box.text, "Error loading image");
+        EXPECT_EQ(Status(w), " Ready");
+        EXPECT_EQ(CurrentFile, good); // still the name of the picture on screen
+        EXPECT_EQ(ResultPixels(w), shown);
+    }
+    EXPECT_EQ(FilesIn(scratch), files); // nothing written
+    const size_t growth = PeakWorkingSet() - peakBefore;
+    std::printf("%zu broken pictures dropped; peak working set grew by %zu MB\n", inputs.size(),
+                growth >> 20);
+    EXPECT_LT(growth, size_t{256} << 20);
+    CloseMainWindow(w);
+}
+
+TEST(BrokenPictures, BatchLogsEveryOneAndWritesNothing) {
+    const std::string scratch = ScratchFolder("faults-batch");
+    std::vector<std::string> inputs = BrokenInputs(scratch);
+    const std::string missing = scratch + "not there.png";
+    inputs.push_back(missing);
+    std::string list;
+    for (const std::string& n : inputs) list += n + '\r';
+    const int files = FilesIn(scratch);
+    HWND w = OpenMainWindow(list);
+
+    std::string log;
+    WhileModal([&] {
+        HWND box = FindThreadWindow("#32770", "Log");
+        if (!box) return false;
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (ClassOf(c) == "Static" && !TextOf(c).empty()) log = TextOf(c);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    Command(w, IDC_SAVE);
+    PumpUntil([&] { return !log.empty(); }, 60000);
+
+    EXPECT_EQ(Status(w), " Converting finished : 0 bitmaps are ok / " +
+                             std::to_string(inputs.size()) + " are ko");
+    std::string expected;
+    for (const std::string& n : inputs) {
+        if (!expected.empty()) expected += '\r';
+        expected += n == missing ? "Image " + ShortenPath(n) + " does not exist"
+                                 : "Error loading " + ShortenPath(n);
+    }
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(FilesIn(scratch), files);
+    CloseMainWindow(w);
+}
+
+} // namespace
