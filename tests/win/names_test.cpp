@@ -54,6 +54,23 @@ TEST(Names, DroppedPicturesLoadAndSaveUnderTheirNames) {
     }
 }
 
+// A batch of pictures in those folders writes each result beside its source.
+TEST(Names, BatchWritesBesideEverySource) {
+    const std::string scratch = ScratchFolder("names-batch");
+    std::string list;
+    std::vector<std::string> sources;
+    for (const char* folder : kFolders) {
+        sources.push_back(PictureIn(scratch, folder, std::string("σ ") + folder + ".v1.bmp"));
+        list += sources.back() + '\r';
+    }
+    HWND w = OpenMainWindow(list);
+    Command(w, IDC_SAVE);
+    PumpUntilIdle();
+    EXPECT_EQ(Status(w), " Converting finished : 4 bitmaps are ok / 0 are ko");
+    for (const std::string& source : sources) EXPECT_TRUE(Exists(TargetName(source))) << source;
+    CloseMainWindow(w);
+}
+
 // A long name in the status line is cut at whole characters: 34, "..." and 34 of them.
 TEST(Names, StatusLineShortensByCharacters) {
     const std::string scratch = ScratchFolder("names-long");
