@@ -24,6 +24,17 @@ LRESULT CALLBACK ViewSubclassProc(HWND view, UINT msg, WPARAM wp, LPARAM lp, UIN
 
 } // namespace
 
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 Canvas::~Canvas() {
     if (dc) {
         SelectObject(dc, previous);
@@ -48,13 +59,7 @@ std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma, bool 
     ReleaseDC(nullptr, screen);
     if (!c->dc) return nullptr;
     // A 32-bit section: the display's own layout, and its pixels are reachable without a copy.
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width > 0 ? width : 1;
-    bi.bmiHeader.biHeight = -(height > 0 ? height : 1);
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = TopDown32(width > 0 ? width : 1, height > 0 ? height : 1);
     void* bits = nullptr;
     c->bitmap = CreateDIBSection(c->dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!c->bitmap || !bits) return nullptr;

@@ -27,6 +27,9 @@ struct Canvas {
     ~Canvas();
 };
 
+// The layout of a canvas's pixels: 32 bits, top-down, uncompressed.
+BITMAPINFO TopDown32(int width, int height);
+
 // A canvas of width x height filled with the button-face colour, or nullptr when its
 // memory cannot be had. withLuma also reserves the luminance plane. Without fill the
 // pixels are left as the system hands them out (untouched memory, not yet faulted in), for

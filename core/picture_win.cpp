@@ -201,13 +201,7 @@ void ThresholdPixels(HBITMAP bitmap, int threshold) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[count]);
     if (!pixels) return;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(width, height);
     ScopedWindowDc screen(nullptr);
     if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height),
                                    pixels.get(), &bi, DIB_RGB_COLORS) != height)

@@ -139,13 +139,7 @@ std::vector<uint32_t> CanvasPixels(HWND view, int& width, int& height) {
     height = c->height;
     // Read back through GDI, as any other reader of the canvas would.
     std::vector<uint32_t> px(static_cast<size_t>(width) * height);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(width, height);
     GetDIBits(c->dc, c->bitmap, 0, static_cast<UINT>(height), px.data(), &bi, DIB_RGB_COLORS);
     for (uint32_t& p : px) p &= 0x00FFFFFF;
     return px;

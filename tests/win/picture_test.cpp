@@ -672,13 +672,7 @@ TEST_F(PictureRoad, ArgumentChecksShowTheirMessageWithoutOwner) {
 TEST_F(PictureRoad, ThresholdPixelsConvertsSectionsAndCompatibleBitmaps) {
     const int w = 19, h = 5;
     const std::vector<uint32_t> px = Pattern(w, h, 11);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(w, h);
     HDC screen = GetDC(nullptr);
     void *bits = nullptr;
     HBITMAP section = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -704,13 +698,7 @@ TEST_F(PictureRoad, PastedBitmapReplacesThePicture) {
     Load(window, before);
     const int w = 21, h = 6;
     const std::vector<uint32_t> px = Pattern(w, h, 13);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(w, h);
     HDC screen = GetDC(nullptr);
     HBITMAP pasted = CreateCompatibleBitmap(screen, w, h);
     SetDIBits(screen, pasted, 0, h, px.data(), &bi, DIB_RGB_COLORS);
