@@ -274,6 +274,14 @@ def folder_named(name):
     return setup
 
 
+LONG_FOLDERS = "f" * 40 + "/" + "g" * 40
+
+
+def long_folders(folder, config, windows_folder):
+    fixture_at("fixture.png")(folder, config, windows_folder)
+    os.makedirs(os.path.join(folder, LONG_FOLDERS))
+
+
 def not_a_picture(folder, config, windows_folder):
     put(os.path.join(folder, "notes.png"), b"these are words, not pixels\r\n")
 
@@ -323,6 +331,14 @@ CASES = [
      ["{dir}\\fixture.png", "-128", "{dir}\\held.bmp"], "Error converting {dir}\\fixture.png",
      2, {}),
     ("target is a folder", folder_named("taken.bmp"), ["fixture.png", "-128", "taken.bmp"],
+     "Error converting fixture.png", 2, {}),
+    ("target with blanks around it", fixture_at("fixture.png"),
+     ["fixture.png", "-128", "  out.bmp  "], ok.format("  out.bmp  ", 128), 0,
+     {"out.bmp": result(128)}),
+    # Longer than 259 characters: refused whole, never written under a shortened name.
+    ("target too long", long_folders,
+     ["fixture.png", "-128",
+      "{dir}\\" + LONG_FOLDERS.replace("/", "\\") + "\\" + "t" * 200 + ".bmp"],
      "Error converting fixture.png", 2, {}),
     ("names after the third", fixture_at("fixture.png"),
      ["fixture.png", "-101", "out.bmp", "extra.bmp", "-7"], ok.format("out.bmp", 101), 0,
