@@ -35,6 +35,14 @@ TEST(ConsoleRun, WindowIsOnlyEverMinimised) {
         pixels[i] = (i % 640) < 320 ? 0x00FFFFFFu : 0x00202020u;
     WriteBmp32(folder + "wide.bmp", 640, 480, pixels);
 
+    // The outcome goes to a file of the test's own (the path for redirected output), not
+    // into the test runner's pipe.
+    const std::string textFile = folder + "console.txt";
+    HANDLE text = CreateFileA(textFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(text, INVALID_HANDLE_VALUE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, text);
     HHOOK hook =
         SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId());
     ASSERT_TRUE(hook);
@@ -42,8 +50,13 @@ TEST(ConsoleRun, WindowIsOnlyEverMinimised) {
     HWND window = OpenMainWindow(folder + "wide.bmp\r-128\r" + folder + "out.bmp\r", false);
     const int result = RunDialogLoop(window);
     UnhookWindowsHookEx(hook);
+    SetStdHandle(STD_OUTPUT_HANDLE, output);
+    CloseHandle(text);
 
     EXPECT_EQ(result, 0);
+    const std::vector<uint8_t> said = ReadFileBytes(textFile);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "Successfully created " + folder + "out.bmp with threshold 128");
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(Shown.shownMinimised);
     EXPECT_EQ(Shown.shownNormalBy, 0u) << "shown other than minimised after message 0x" << std::hex
