@@ -404,9 +404,13 @@ def run_case(config, case, mode):
 def windows_path(config, unix_path):
     beside = os.path.join(os.path.dirname(config.wine), "winepath")
     tool = beside if os.path.dirname(config.wine) and os.path.exists(beside) else "winepath"
-    out = subprocess.run([tool, "-w", unix_path], env=child_environment(), capture_output=True,
-                         timeout=120, check=True)
-    return out.stdout.decode("utf-8").strip()
+    # Into a file, not a pipe: a Wine desktop that this call starts would hold a pipe open.
+    answer = os.path.join(os.path.dirname(unix_path), "winepath.txt")
+    with open(answer, "wb") as out:
+        subprocess.run([tool, "-w", unix_path], env=child_environment(), stdin=subprocess.DEVNULL,
+                       stdout=out, stderr=subprocess.DEVNULL, timeout=120, check=True)
+    with open(answer, "rb") as out:
+        return out.read().decode("utf-8").strip()
 
 
 def main():
