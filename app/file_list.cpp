@@ -1,8 +1,6 @@
 #include "app/file_list.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 std::vector<std::u16string> SplitCommandLine(const std::u16string& line) {
     std::vector<std::u16string> args;
@@ -108,29 +106,43 @@ StartAction ChooseStartAction(const std::string& fileList) {
 }
 
 int64_t ReadConsoleThreshold(const std::string& text) {
+    constexpr int64_t kBound = 1000000000; // beyond any slider position
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
-    const size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    // The digits of the number without its point, and how many of them precede the point.
+    std::string digits;
+    int64_t point = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') digits += text[i++], ++point;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') digits += text[i++];
     }
-    if (digits == 0) return 0;
+    if (digits.empty()) return 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
+        const bool negative = j < text.size() && text[j] == '-';
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-            i = j;
-        }
+        int64_t exponent = 0;
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j)
+            exponent = std::min<int64_t>(exponent * 10 + (text[j] - '0'), kBound);
+        point += negative ? -exponent : exponent;
     }
-    const double value = std::fabs(std::strtod(text.substr(start, i - start).c_str(), nullptr));
-    // Anything beyond the slider's range ends at its bound; keep the value representable.
-    if (!(value < 1e9)) return 1000000000;
-    return static_cast<int64_t>(std::nearbyint(value)); // default rounding: half to even
+    // Rounded from the decimal digits themselves, so that no binary approximation moves a
+    // value across a half: 127.49999999999999999 is 127.
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    digits.erase(0, first);
+    point -= static_cast<int64_t>(first);
+    if (point > 10) return kBound;
+    const int64_t count = static_cast<int64_t>(digits.size());
+    int64_t whole = 0;
+    for (int64_t k = 0; k < point; ++k) whole = whole * 10 + (k < count ? digits[k] - '0' : 0);
+    if (point < 0 || point >= count) return std::min(whole, kBound);
+    const size_t next = static_cast<size_t>(point);
+    const bool moreAfter = digits.find_first_not_of('0', next + 1) != std::string::npos;
+    if (digits[next] > '5' || (digits[next] == '5' && (moreAfter || whole % 2 == 1))) ++whole;
+    return std::min(whole, kBound);
 }
 
 int ClampThreshold(int64_t value) {

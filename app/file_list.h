@@ -37,7 +37,8 @@ StartAction ChooseStartAction(const std::string& fileList);
 
 // The console threshold: the number the text begins with (leading blanks, optional sign,
 // digits with optional fraction and exponent; no number reads as 0), its absolute value
-// rounded half to even. Values beyond any threshold are held at a large bound.
+// rounded half to even from the digits as written. Values beyond any threshold are held
+// at a large bound.
 int64_t ReadConsoleThreshold(const std::string& text);
 
 // The threshold a slider of range 0..255 applies for a requested value.

@@ -7,15 +7,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 "$ROOT/tools/install-deps.sh" >&2
 configure_and_build -DDUSKMOOR_SANITIZE=OFF >&2
 EXE="$BUILD/win/bin/duskmoor.exe"
-start_wine
-trap stop_wine EXIT
+sample=0
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
-  out="$BUILD/sample_1bpp.bmp"
-  set -- "$ROOT/samples/dusk.png" -128 "$out"
-  set -- "$(winepath -w "$1")" "$2" "$(winepath -w "$3")"
-  # A console run needs no display, but Wine's window system wants one: a private Xvfb.
+  sample=1
+  # A console run needs no display, but Wine's window system wants one: a private Xvfb,
+  # started before any Wine program, since Wine's desktop keeps the display it first found.
   DUSKMOOR_OWN_DISPLAY=1 start_display
-  trap 'stop_wine; stop_display' EXIT
+fi
+start_wine
+trap 'stop_wine; stop_display' EXIT
+if [ $sample -eq 1 ]; then
+  set -- "$(winepath -w "$ROOT/samples/dusk.png")" -128 "$(winepath -w "$BUILD/sample_1bpp.bmp")"
 fi
 set +e
 wine "$EXE" "$@"
