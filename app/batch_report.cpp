@@ -7,8 +7,8 @@ std::string BatchSaveCaption(int names) {
     return "Save " + std::to_string(names) + " bitmaps";
 }
 
-std::string RecordBatchOutcome(BatchTally &tally, BatchOutcome outcome, const std::string &source,
-                               const std::string &target, bool utf8) {
+std::string RecordBatchOutcome(BatchTally& tally, BatchOutcome outcome, const std::string& source,
+                               const std::string& target, bool utf8) {
     std::string line;
     switch (outcome) {
     case BatchOutcome::Created:
@@ -17,12 +17,8 @@ std::string RecordBatchOutcome(BatchTally &tally, BatchOutcome outcome, const st
     case BatchOutcome::Missing:
         line = "Image " + ShortenPath(source, utf8) + " does not exist";
         break;
-    case BatchOutcome::NotLoaded:
-        line = "Error loading " + ShortenPath(source, utf8);
-        break;
-    case BatchOutcome::NotWritten:
-        line = "Error converting " + ShortenPath(source, utf8);
-        break;
+    case BatchOutcome::NotLoaded: line = "Error loading " + ShortenPath(source, utf8); break;
+    case BatchOutcome::NotWritten: line = "Error converting " + ShortenPath(source, utf8); break;
     }
     ++tally.ko;
     tally.log += line;
@@ -30,16 +26,16 @@ std::string RecordBatchOutcome(BatchTally &tally, BatchOutcome outcome, const st
     return std::string();
 }
 
-std::string BatchSummary(const BatchTally &tally) {
+std::string BatchSummary(const BatchTally& tally) {
     return " Converting finished : " + std::to_string(tally.ok) + " bitmaps are ok / " +
            std::to_string(tally.ko) + " are ko";
 }
 
-std::string BatchLogText(const BatchTally &tally) {
+std::string BatchLogText(const BatchTally& tally) {
     return StripTrailingSeparators(tally.log);
 }
 
-std::string ResultFileName(const std::string &target, bool utf8) {
+std::string ResultFileName(const std::string& target, bool utf8) {
     std::string name = TrimBlanks(target);
     if (CharCount(name, utf8) > kMaxPathChars) name.clear();
     return name;

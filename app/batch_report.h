@@ -30,17 +30,17 @@ struct BatchTally {
 
 // Counts one name's outcome and logs a failure. Returns the status text of a success
 // (" Successfully created " + short target), empty text for a failure.
-std::string RecordBatchOutcome(BatchTally &tally, BatchOutcome outcome, const std::string &source,
-                               const std::string &target, bool utf8);
+std::string RecordBatchOutcome(BatchTally& tally, BatchOutcome outcome, const std::string& source,
+                               const std::string& target, bool utf8);
 
 // " Converting finished : N bitmaps are ok / M are ko".
-std::string BatchSummary(const BatchTally &tally);
+std::string BatchSummary(const BatchTally& tally);
 
 // The text of the "Log" box: the log without its trailing separators; empty when nothing
 // failed (and then no box is shown).
-std::string BatchLogText(const BatchTally &tally);
+std::string BatchLogText(const BatchTally& tally);
 
 // The file name a result goes to: the target without blanks at both ends, or empty text
 // when that is longer than the program's buffers take (a result is never written under
 // a cut name).
-std::string ResultFileName(const std::string &target, bool utf8);
+std::string ResultFileName(const std::string& target, bool utf8);

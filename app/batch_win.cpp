@@ -40,7 +40,7 @@ HWND CreateBatchWorkWindow(HWND owner, int threshold) {
 }
 
 // Loads, converts and writes one existing picture on the work window.
-BatchOutcome ConvertOne(HWND work, const std::string &source, const std::string &target,
+BatchOutcome ConvertOne(HWND work, const std::string& source, const std::string& target,
                         bool utf8) {
     if (!work) return BatchOutcome::NotWritten;
     if (!AcceptPicture(work, LoadPicture(source), false)) return BatchOutcome::NotLoaded;

@@ -26,7 +26,8 @@ bool ConsoleWrite(const std::string& text) {
     if (GetConsoleMode(ConsoleOutput, &mode)) {
         // A real console reads UTF-16 whatever its own code page.
         const std::wstring wide = AnsiToWide(text);
-        WriteConsoleW(ConsoleOutput, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        WriteConsoleW(ConsoleOutput, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                      nullptr);
     } else {
         // Redirected to a file or a pipe: the text's own bytes.
         WriteFile(ConsoleOutput, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -54,11 +55,12 @@ void OnConsoleRun(HWND window) {
     // Written only under the very name asked for: a name too long for the program's
     // buffers is a failure, not a file under a cut name.
     const std::string fileName = TrimBlanks(target);
-    const bool saved = CharCount(fileName, AnsiIsUtf8()) <= kMaxPathChars &&
-                       SaveWindowBitmap(fileName.c_str(), GetDlgItem(window, IDC_RESULT_VIEW),
-                                        BI_RGB, 1) == 1;
+    const bool saved =
+        CharCount(fileName, AnsiIsUtf8()) <= kMaxPathChars &&
+        SaveWindowBitmap(fileName.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1) == 1;
     if (saved) {
-        ConsoleWrite("Successfully created " + target + " with threshold " + std::to_string(applied));
+        ConsoleWrite("Successfully created " + target + " with threshold " +
+                     std::to_string(applied));
         EndDialogRun(window, 0);
     } else {
         ConsoleWrite("Error converting " + CurrentFile);

@@ -6,10 +6,10 @@
 
 #include <string>
 
-extern std::string FileList;             // names, each followed by ListSeparator
-extern std::string CurrentFile;          // path of the picture shown
-extern Gdiplus::GpImage* SourceImage;    // the one current picture, or null
-extern HBITMAP ClipboardBitmap;          // a pasted picture until it becomes SourceImage
+extern std::string FileList;          // names, each followed by ListSeparator
+extern std::string CurrentFile;       // path of the picture shown
+extern Gdiplus::GpImage* SourceImage; // the one current picture, or null
+extern HBITMAP ClipboardBitmap;       // a pasted picture until it becomes SourceImage
 extern HWND MainWindow;
 
 // True when the file system reports attributes for the path (a file or a folder).

@@ -1,3 +1,5 @@
 #include "app/startup_win.h"
 
-int main() { return ProgramMain(); }
+int main() {
+    return ProgramMain();
+}

@@ -75,7 +75,8 @@ void OnMainInitDialog(HWND window) {
     }
     std::vector<ACCEL> table;
     for (const AcceleratorSpec& a : kMainAccelerators) table.push_back({a.flags, a.key, a.command});
-    SetAcceleratorTable(window, CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
+    SetAcceleratorTable(window,
+                        CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
     SetTooltip(GetDlgItem(window, IDC_RESULT_VIEW), kResultViewHint);
     PostStartAction(window);
 }

@@ -7,7 +7,7 @@
 
 // Collects dropped names into FileList.
 class DropFileC {
-public:
+  public:
     // Appends path + ListSeparator to FileList; the window is not used.
     void AppendFile(HWND window, const std::string& path);
 };

@@ -16,11 +16,11 @@ namespace {
 constexpr size_t kPixels = 4000 * 3000;
 
 // Colours spread over the whole cube, the same on every run.
-const std::vector<uint32_t> &Picture() {
+const std::vector<uint32_t>& Picture() {
     static const std::vector<uint32_t> px = [] {
         std::vector<uint32_t> p(kPixels);
         uint32_t s = 12345;
-        for (uint32_t &v : p) {
+        for (uint32_t& v : p) {
             s = s * 1664525u + 1013904223u;
             v = (s >> 8) | 0xFF000000u;
         }
@@ -29,14 +29,14 @@ const std::vector<uint32_t> &Picture() {
     return px;
 }
 
-void SetCounters(benchmark::State &state, size_t bytesPerIteration) {
+void SetCounters(benchmark::State& state, size_t bytesPerIteration) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesPerIteration));
     state.counters["MP/s"] = benchmark::Counter(static_cast<double>(state.iterations()) *
                                                     static_cast<double>(kPixels) / 1e6,
                                                 benchmark::Counter::kIsRate);
 }
 
-void BM_Copy(benchmark::State &state) {
+void BM_Copy(benchmark::State& state) {
     std::vector<uint32_t> src = Picture();
     std::vector<uint32_t> dst(kPixels, 0);
     for (auto _ : state) {
@@ -49,7 +49,7 @@ void BM_Copy(benchmark::State &state) {
 
 // The in-place rule. After the first pass the buffer holds black and white only; the vector
 // path's cost does not depend on the colours.
-void BM_ThresholdInPlace(benchmark::State &state) {
+void BM_ThresholdInPlace(benchmark::State& state) {
     std::vector<uint32_t> px = Picture();
     int t = 128;
     for (auto _ : state) {
@@ -62,8 +62,8 @@ void BM_ThresholdInPlace(benchmark::State &state) {
 }
 
 // The rule as a plain per-pixel loop in double precision, for scale.
-void BM_NaiveDoubleLoop(benchmark::State &state) {
-    const std::vector<uint32_t> &src = Picture();
+void BM_NaiveDoubleLoop(benchmark::State& state) {
+    const std::vector<uint32_t>& src = Picture();
     std::vector<uint32_t> px(kPixels);
     for (auto _ : state) {
         benchmark::DoNotOptimize(px.data());
@@ -80,8 +80,8 @@ void BM_NaiveDoubleLoop(benchmark::State &state) {
 }
 
 // Once per picture: the rounded luminance of every pixel.
-void BM_LumaPlane(benchmark::State &state) {
-    const std::vector<uint32_t> &px = Picture();
+void BM_LumaPlane(benchmark::State& state) {
+    const std::vector<uint32_t>& px = Picture();
     std::vector<uint8_t> luma(kPixels, 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(luma.data());
@@ -92,7 +92,7 @@ void BM_LumaPlane(benchmark::State &state) {
 }
 
 // Once per slider step: the plane compared against the threshold, written as pixels.
-void BM_PlaneCompare(benchmark::State &state) {
+void BM_PlaneCompare(benchmark::State& state) {
     std::vector<uint8_t> luma(kPixels);
     ComputeLumaPlane(Picture().data(), kPixels, luma.data());
     std::vector<uint32_t> out(kPixels, 0);
@@ -115,8 +115,8 @@ BENCHMARK(BM_PlaneCompare)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Console output as usual, keeping each benchmark's time per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
@@ -126,7 +126,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

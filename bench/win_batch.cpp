@@ -23,8 +23,7 @@ int main() {
     MainWindow = window;
     BeginDialogRun(window, MainProc, false);
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        HandleQueuedMessage(msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) HandleQueuedMessage(msg);
 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);

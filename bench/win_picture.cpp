@@ -48,13 +48,13 @@ CallTimes g_times;
 // A timer for the scope of one wrapped call.
 class Timed {
   public:
-    explicit Timed(double &sink) : sink_(sink), start_(Now()) {}
+    explicit Timed(double& sink) : sink_(sink), start_(Now()) {}
     ~Timed() { sink_ += Now() - start_; }
-    Timed(const Timed &) = delete;
-    Timed &operator=(const Timed &) = delete;
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
 
   private:
-    double &sink_;
+    double& sink_;
     double start_;
 };
 
@@ -64,11 +64,11 @@ decltype(&BitBlt) RealBitBlt;
 decltype(&FillRect) RealFillRect;
 decltype(&CreateDIBSection) RealCreateDIBSection;
 
-GpStatus WINGDIPAPI TimedLoad(GDIPCONST WCHAR *name, GpImage **image) {
+GpStatus WINGDIPAPI TimedLoad(GDIPCONST WCHAR* name, GpImage** image) {
     Timed t(g_times.decode);
     return RealLoad(name, image);
 }
-GpStatus WINGDIPAPI TimedDraw(GpGraphics *g, GpImage *image, REAL x, REAL y, REAL w, REAL h) {
+GpStatus WINGDIPAPI TimedDraw(GpGraphics* g, GpImage* image, REAL x, REAL y, REAL w, REAL h) {
     Timed t(g_times.draw);
     return RealDraw(g, image, x, y, w, h);
 }
@@ -76,36 +76,36 @@ BOOL WINAPI TimedBitBlt(HDC d, int x, int y, int w, int h, HDC s, int sx, int sy
     Timed t(g_times.blit);
     return RealBitBlt(d, x, y, w, h, s, sx, sy, rop);
 }
-int WINAPI TimedFillRect(HDC dc, const RECT *r, HBRUSH brush) {
+int WINAPI TimedFillRect(HDC dc, const RECT* r, HBRUSH brush) {
     Timed t(g_times.fill);
     return RealFillRect(dc, r, brush);
 }
-HBITMAP WINAPI TimedCreateDIBSection(HDC dc, const BITMAPINFO *bi, UINT usage, void **bits,
+HBITMAP WINAPI TimedCreateDIBSection(HDC dc, const BITMAPINFO* bi, UINT usage, void** bits,
                                      HANDLE section, DWORD offset) {
     Timed t(g_times.section);
     return RealCreateDIBSection(dc, bi, usage, bits, section, offset);
 }
 
 // Points this program's import of dll!name at replacement; returns the original.
-void *RouteImport(const char *dll, const char *name, void *replacement) {
+void* RouteImport(const char* dll, const char* name, void* replacement) {
     HMODULE self = GetModuleHandleW(nullptr);
-    void *target = reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA(dll), name));
+    void* target = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(dll), name));
     if (!target) return nullptr;
-    auto *base = reinterpret_cast<uint8_t *>(self);
-    auto *dos = reinterpret_cast<IMAGE_DOS_HEADER *>(base);
-    auto *nt = reinterpret_cast<IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &dir =
+    auto* base = reinterpret_cast<uint8_t*>(self);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir =
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto *imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
+    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
          imp->Name; ++imp) {
-        if (_stricmp(reinterpret_cast<const char *>(base + imp->Name), dll) != 0) continue;
-        for (auto *thunk = reinterpret_cast<IMAGE_THUNK_DATA *>(base + imp->FirstThunk);
+        if (_stricmp(reinterpret_cast<const char*>(base + imp->Name), dll) != 0) continue;
+        for (auto* thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
              thunk->u1.Function; ++thunk) {
-            if (reinterpret_cast<void *>(thunk->u1.Function) != target) continue;
+            if (reinterpret_cast<void*>(thunk->u1.Function) != target) continue;
             DWORD old;
-            VirtualProtect(&thunk->u1.Function, sizeof(void *), PAGE_READWRITE, &old);
+            VirtualProtect(&thunk->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
             thunk->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&thunk->u1.Function, sizeof(void *), old, &old);
+            VirtualProtect(&thunk->u1.Function, sizeof(void*), old, &old);
             return target;
         }
     }
@@ -114,22 +114,21 @@ void *RouteImport(const char *dll, const char *name, void *replacement) {
 
 bool RouteImports() {
     RealLoad = reinterpret_cast<decltype(RealLoad)>(
-        RouteImport("gdiplus.dll", "GdipLoadImageFromFile", reinterpret_cast<void *>(TimedLoad)));
+        RouteImport("gdiplus.dll", "GdipLoadImageFromFile", reinterpret_cast<void*>(TimedLoad)));
     RealDraw = reinterpret_cast<decltype(RealDraw)>(
-        RouteImport("gdiplus.dll", "GdipDrawImageRect", reinterpret_cast<void *>(TimedDraw)));
+        RouteImport("gdiplus.dll", "GdipDrawImageRect", reinterpret_cast<void*>(TimedDraw)));
     RealBitBlt = reinterpret_cast<decltype(RealBitBlt)>(
-        RouteImport("gdi32.dll", "BitBlt", reinterpret_cast<void *>(TimedBitBlt)));
+        RouteImport("gdi32.dll", "BitBlt", reinterpret_cast<void*>(TimedBitBlt)));
     RealFillRect = reinterpret_cast<decltype(RealFillRect)>(
-        RouteImport("user32.dll", "FillRect", reinterpret_cast<void *>(TimedFillRect)));
+        RouteImport("user32.dll", "FillRect", reinterpret_cast<void*>(TimedFillRect)));
     RealCreateDIBSection = reinterpret_cast<decltype(RealCreateDIBSection)>(RouteImport(
-        "gdi32.dll", "CreateDIBSection", reinterpret_cast<void *>(TimedCreateDIBSection)));
+        "gdi32.dll", "CreateDIBSection", reinterpret_cast<void*>(TimedCreateDIBSection)));
     return RealLoad && RealDraw && RealBitBlt && RealFillRect && RealCreateDIBSection;
 }
 
 void PumpUntilIdle() {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        HandleQueuedMessage(msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) HandleQueuedMessage(msg);
 }
 
 struct Memory {
@@ -156,7 +155,7 @@ HWND OpenWindow() {
 }
 
 // Loads the picture as a drop does; false when it did not become the picture shown.
-bool Load(HWND window, const std::string &path) {
+bool Load(HWND window, const std::string& path) {
     FileList = path + "\r";
     SendMessageW(window, WM_LOAD_FILE, 0, 0);
     return SourceImage && CanvasOf(GetDlgItem(window, IDC_RESULT_VIEW)) &&
@@ -176,7 +175,7 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int RunRender(const std::string &path) {
+int RunRender(const std::string& path) {
     HWND window = OpenWindow();
     if (!Load(window, path)) {
         std::printf("could not load %s\n", path.c_str());
@@ -205,7 +204,7 @@ int RunRender(const std::string &path) {
     return 0;
 }
 
-int RunRoad(const std::string &path, const std::string &target) {
+int RunRoad(const std::string& path, const std::string& target) {
     HWND window = OpenWindow();
     const Memory base = ReadMemory();
     g_times.Reset();
@@ -240,7 +239,7 @@ int RunRoad(const std::string &path, const std::string &target) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (!RouteImports()) {
         std::printf("could not route the timed imports\n");
         return 1;

@@ -28,7 +28,8 @@ uint64_t Bmp1FileSize(int64_t width, int64_t height) {
 }
 
 void Bmp1Headers(int32_t width, int32_t height, uint8_t fileHeader[14], uint8_t block[1076]) {
-    const uint32_t image = static_cast<uint32_t>(Bmp1RowBytes(width) * static_cast<uint64_t>(height));
+    const uint32_t image =
+        static_cast<uint32_t>(Bmp1RowBytes(width) * static_cast<uint64_t>(height));
     std::memset(fileHeader, 0, 14);
     fileHeader[0] = 'B';
     fileHeader[1] = 'M';

@@ -12,8 +12,7 @@ namespace {
 const UINT_PTR kViewSubclassId = 0xD05C;
 const char kCanvasProp[] = "DuskmoorCanvas";
 
-LRESULT CALLBACK ViewSubclassProc(HWND view, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                  DWORD_PTR) {
+LRESULT CALLBACK ViewSubclassProc(HWND view, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
     if (msg == WM_NCDESTROY) {
         delete CanvasOf(view);
         RemovePropA(view, kCanvasProp);

@@ -7,13 +7,13 @@
 #include <memory>
 
 struct Canvas {
-    HDC dc = nullptr;           // memory DC with the canvas bitmap selected
-    HBITMAP bitmap = nullptr;   // 32-bit top-down section in the screen's pixel layout
+    HDC dc = nullptr;         // memory DC with the canvas bitmap selected
+    HBITMAP bitmap = nullptr; // 32-bit top-down section in the screen's pixel layout
     HGDIOBJ previous = nullptr;
-    uint32_t* bits = nullptr;   // width * height pixels, 0x00RRGGBB, rows top to bottom
+    uint32_t* bits = nullptr; // width * height pixels, 0x00RRGGBB, rows top to bottom
     int width = 0;
     int height = 0;
-    uint64_t generation = 0;    // bumped whenever a picture is drawn into the canvas
+    uint64_t generation = 0; // bumped whenever a picture is drawn into the canvas
     // The generation at which the canvas was last filled with the button-face colour (and
     // that colour), so that a canvas already holding nothing else is not filled again.
     uint64_t faceGeneration = UINT64_MAX;

@@ -4,12 +4,12 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t *p) {
+uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint16_t Le16(const uint8_t *p) {
+uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
@@ -26,7 +26,7 @@ bool KnownBitCount(uint16_t bits, uint32_t compression) {
 
 } // namespace
 
-bool CheckDib(const uint8_t *data, size_t size, DibLayout &layout) {
+bool CheckDib(const uint8_t* data, size_t size, DibLayout& layout) {
     if (!data || size < 4) return false;
     DibLayout l;
     l.headerSize = Le32(data);

@@ -26,4 +26,4 @@ constexpr uint32_t kDibBitFields = 3;
 // True when the size bytes at data hold a whole uncompressed or bit-field picture of a size
 // the program takes on (PictureSizeAcceptable): the header, the masks, the colour table and
 // all the pixel rows lie inside the block. Fills layout then; otherwise leaves it alone.
-bool CheckDib(const uint8_t *data, size_t size, DibLayout &layout);
+bool CheckDib(const uint8_t* data, size_t size, DibLayout& layout);

@@ -6,7 +6,7 @@
 #include <gdiplus.h>
 
 template <typename Traits> class ScopedHandle {
-public:
+  public:
     using Handle = typename Traits::Handle;
     ScopedHandle() = default;
     explicit ScopedHandle(Handle h) : h_(h) {}
@@ -25,7 +25,7 @@ public:
         h_ = h;
     }
 
-private:
+  private:
     Handle h_ = Traits::Invalid();
 };
 
@@ -75,7 +75,7 @@ using ScopedGraphics = ScopedHandle<GdipGraphicsTraits>;
 
 // A window's or the screen's device context, released with ReleaseDC.
 class ScopedWindowDc {
-public:
+  public:
     explicit ScopedWindowDc(HWND w) : w_(w), dc_(GetDC(w)) {}
     ~ScopedWindowDc() {
         if (dc_) ReleaseDC(w_, dc_);
@@ -84,14 +84,14 @@ public:
     ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
     HDC get() const { return dc_; }
 
-private:
+  private:
     HWND w_;
     HDC dc_;
 };
 
 // A global memory block locked for the scope.
 class ScopedLock {
-public:
+  public:
     explicit ScopedLock(HGLOBAL g) : g_(g), p_(g ? GlobalLock(g) : nullptr) {}
     ~ScopedLock() {
         if (p_) GlobalUnlock(g_);
@@ -100,7 +100,7 @@ public:
     ScopedLock& operator=(const ScopedLock&) = delete;
     void* get() const { return p_; }
 
-private:
+  private:
     HGLOBAL g_;
     void* p_;
 };

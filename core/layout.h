@@ -16,15 +16,15 @@ constexpr int64_t kMaxPicturePixels = int64_t{1} << 27;
 bool PictureSizeAcceptable(int64_t width, int64_t height);
 
 struct PreviewLayout {
-    int offset = 0;          // vertical offset d of the previews
+    int offset = 0;            // vertical offset d of the previews
     bool arrangeFrame = false; // captions, help button and status line follow the picture
-    Rect sourceCaption;      // size only: the caption keeps its place
+    Rect sourceCaption;        // size only: the caption keeps its place
     Rect resultCaption;
     Rect sourceView;
     Rect resultView;
-    Rect help;               // position only: the button keeps its size
+    Rect help; // position only: the button keeps its size
     Rect status;
-    int windowWidth = 0;     // outer size of the window, frame and caption included
+    int windowWidth = 0; // outer size of the window, frame and caption included
     int windowHeight = 0;
 };
 

@@ -64,8 +64,8 @@ INT_PTR OpenPictureDialog(HWND owner) {
     ofn.nMaxFile = static_cast<DWORD>(name.size());
     ofn.lpstrInitialDir = folder.c_str();
     ofn.lpstrTitle = L"LoadPic";
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY |
-                OFN_NOCHANGEDIR;
+    ofn.Flags =
+        OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     ofn.lpfnHook = PlaceAtOwnerHook;
     const std::string chosen = GetOpenFileNameW(&ofn) ? WideToAnsi(name.data()) : std::string();
     if (chosen.empty()) return kOpenCancelled;

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Byte offset of character number index (0-based), or text.size() past the end.
 size_t OffsetOfChar(const std::string& text, size_t index, bool utf8) {

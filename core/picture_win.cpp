@@ -60,12 +60,14 @@ bool FitViewsToPicture(HWND window, int width, int height) {
         if (HWND c = GetDlgItem(window, IDC_SOURCE_CAPTION)) {
             SetWindowPos(c, nullptr, 0, 0, l.sourceCaption.w, l.sourceCaption.h,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+            RedrawWindow(c, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
         }
         if (HWND c = GetDlgItem(window, IDC_RESULT_CAPTION)) {
             SetWindowPos(c, nullptr, l.resultCaption.x, l.resultCaption.y, l.resultCaption.w,
                          l.resultCaption.h, SWP_NOZORDER | SWP_NOACTIVATE);
-            RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+            RedrawWindow(c, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
         }
     }
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
@@ -114,9 +116,9 @@ void DrawSourceView(HWND window) {
         bool drawn = false;
         if (SourceImage && DllExports::GdipCreateFromHDC(canvas->dc, &g) == Ok) {
             ScopedGraphics graphics(g);
-            drawn = DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f,
-                                                  static_cast<REAL>(width),
-                                                  static_cast<REAL>(height)) == Ok;
+            drawn =
+                DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
+                                              static_cast<REAL>(height)) == Ok;
         }
         GdiFlush();
         if (!drawn) FillCanvas(*canvas, face); // a failed drawing shows the background
@@ -163,8 +165,7 @@ void RenderResult(HWND dialog, int threshold) {
             // From the second conversion on (the slider moves), the luminance of the source
             // pixels is derived once and each threshold only compares.
             if (source->lumaGeneration != source->generation) {
-                ComputeLumaPlane(source->bits,
-                                 static_cast<size_t>(source->width) * source->height,
+                ComputeLumaPlane(source->bits, static_cast<size_t>(source->width) * source->height,
                                  source->luma.get());
                 source->lumaGeneration = source->generation;
             }
@@ -203,8 +204,8 @@ void ThresholdPixels(HBITMAP bitmap, int threshold) {
     if (!pixels) return;
     BITMAPINFO bi = TopDown32(width, height);
     ScopedWindowDc screen(nullptr);
-    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height),
-                                   pixels.get(), &bi, DIB_RGB_COLORS) != height)
+    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.get(),
+                                   &bi, DIB_RGB_COLORS) != height)
         return;
     ThresholdInPlace(pixels.get(), count, threshold);
     SetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.get(), &bi,
@@ -232,9 +233,8 @@ bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
 
 bool AdoptPastedBitmap(HWND window) {
     GpBitmap* bitmap = nullptr;
-    const bool made =
-        ClipboardBitmap &&
-        DllExports::GdipCreateBitmapFromHBITMAP(ClipboardBitmap, nullptr, &bitmap) == Ok;
+    const bool made = ClipboardBitmap && DllExports::GdipCreateBitmapFromHBITMAP(
+                                             ClipboardBitmap, nullptr, &bitmap) == Ok;
     if (ClipboardBitmap) DeleteObject(ClipboardBitmap);
     ClipboardBitmap = nullptr;
     if (made) {

@@ -41,7 +41,7 @@ static_assert(kRHigh < 32768 && kGHigh < 32768 && kBHigh < 32768, "16-bit multip
 
 __attribute__((target("avx2"))) inline void Luma8(__m256i v, __m256i& p, __m256i& q) {
     const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i br = _mm256_and_si256(v, lowBytes);                        // B, R << 16
+    const __m256i br = _mm256_and_si256(v, lowBytes);                       // B, R << 16
     const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(v, 8), lowBytes); // G, byte 3 << 16
     p = _mm256_add_epi32(_mm256_madd_epi16(br, _mm256_set1_epi32(kRHigh << 16 | kBHigh)),
                          _mm256_madd_epi16(ga, _mm256_set1_epi32(kGHigh)));
@@ -89,7 +89,7 @@ __attribute__((target("avx2"))) size_t ThresholdIntoBlocks(const uint32_t* pixel
 }
 
 __attribute__((target("avx2"))) void ThresholdIntoAvx2(const uint32_t* pixels, size_t count,
-                                                        int64_t cutoff, uint32_t* out) {
+                                                       int64_t cutoff, uint32_t* out) {
     size_t done;
     const size_t head = StreamHead(out, count, sizeof *out);
     if (head == SIZE_MAX) {
@@ -138,7 +138,7 @@ __attribute__((target("avx2"))) size_t ComputeLumaPlaneBlocks(const uint32_t* pi
 }
 
 __attribute__((target("avx2"))) void ComputeLumaPlaneAvx2(const uint32_t* pixels, size_t count,
-                                                           uint8_t* luma) {
+                                                          uint8_t* luma) {
     size_t done;
     const size_t head = StreamHead(luma, count, 1);
     if (head == SIZE_MAX) {
@@ -170,14 +170,15 @@ __attribute__((target("avx2"))) size_t ThresholdLumaPlaneBlocks(const uint8_t* l
 }
 
 __attribute__((target("avx2"))) void ThresholdLumaPlaneAvx2(const uint8_t* luma, size_t count,
-                                                             int threshold, uint32_t* out) {
+                                                            int threshold, uint32_t* out) {
     size_t done;
     const size_t head = StreamHead(out, count, sizeof *out);
     if (head == SIZE_MAX) {
         done = ThresholdLumaPlaneBlocks<false>(luma, count, threshold, out);
     } else {
         ThresholdLumaPlaneScalar(luma, head, threshold, out);
-        done = head + ThresholdLumaPlaneBlocks<true>(luma + head, count - head, threshold, out + head);
+        done =
+            head + ThresholdLumaPlaneBlocks<true>(luma + head, count - head, threshold, out + head);
         _mm_sfence();
     }
     ThresholdLumaPlaneScalar(luma + done, count - done, threshold, out + done);
@@ -188,7 +189,9 @@ bool HasAvx2() {
     return has;
 }
 #else
-bool HasAvx2() { return false; }
+bool HasAvx2() {
+    return false;
+}
 #endif
 
 } // namespace
@@ -200,7 +203,9 @@ uint8_t RoundedLuma(uint32_t pixel) {
     return static_cast<uint8_t>(y);
 }
 
-int64_t LumaCutoff(int threshold) { return CutoffFor(threshold); }
+int64_t LumaCutoff(int threshold) {
+    return CutoffFor(threshold);
+}
 
 void ThresholdInPlace(uint32_t* pixels, size_t count, int threshold) {
     ThresholdInto(pixels, count, threshold, pixels);
@@ -242,4 +247,6 @@ void ThresholdLumaPlane(const uint8_t* luma, size_t count, int threshold, uint32
     ThresholdLumaPlaneScalar(luma, count, threshold, out);
 }
 
-bool PixelRuleUsesVectorPath() { return HasAvx2(); }
+bool PixelRuleUsesVectorPath() {
+    return HasAvx2();
+}

@@ -42,8 +42,8 @@ std::string AskSaveName(HWND owner, const std::string& proposal) {
     ofn.lpstrInitialDir = folder.c_str();
     ofn.lpstrTitle = L"Save as 1bpp bitmap";
     ofn.lpstrDefExt = L"bmp";
-    ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER |
-                OFN_ENABLEHOOK;
+    ofn.Flags =
+        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_ENABLEHOOK;
     ofn.lpfnHook = PlaceAtOwnerHook;
     if (!GetSaveFileNameW(&ofn)) return std::string();
     return WideToAnsi(name.data());

@@ -96,8 +96,9 @@ int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD 
              WriteAll(file.get(), block, sizeof block) &&
              WriteAll(file.get(), rows.get(), rowsSize) && FlushFileBuffers(file.get());
     }
-    if (ok) ok = MoveFileExW(temporary.c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (ok)
+        ok = MoveFileExW(temporary.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok) DeleteFileW(temporary.c_str());
     return ok ? 1 : 0;
 }

@@ -16,15 +16,15 @@ INT_PTR HelpProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Subclasses the rich-text control `id` of `dialog`, enables its link notifications and fills it
 // with the RTF translation of `markup` (code page 1252).
-void SetupRichText(HWND dialog, int id, const std::string &markup);
+void SetupRichText(HWND dialog, int id, const std::string& markup);
 
 // The rich-text control's window procedure while the help window is open: keeps the caret away.
 LRESULT CALLBACK RichTextSubclassProc(HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Opens the link that `link` reports on control `id`, for a left-button press only. TRUE when it
 // opened (asked the shell to open) the link.
-BOOL OpenLink(HWND dialog, int id, const ENLINK *link);
+BOOL OpenLink(HWND dialog, int id, const ENLINK* link);
 
 // How OpenLink hands a link to the shell; ShellExecuteA unless a test puts its own in place.
-using ShellOpenFunction = HINSTANCE(WINAPI *)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+using ShellOpenFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 extern ShellOpenFunction OpenLinkShell;

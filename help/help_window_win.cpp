@@ -18,7 +18,7 @@ constexpr int kHelpClientWidth = 400;
 constexpr int kHelpClientHeight = 272;
 
 // The help text is code page 1252 whatever the process's ANSI code page is.
-std::wstring Cp1252ToWide(const std::string &text) {
+std::wstring Cp1252ToWide(const std::string& text) {
     if (text.empty()) return std::wstring();
     const int length = static_cast<int>(text.size());
     const int wideLength = MultiByteToWideChar(1252, 0, text.data(), length, nullptr, 0);
@@ -55,12 +55,10 @@ int ShowHelp(HWND owner) {
 
 INT_PTR HelpProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG:
-        SetupRichText(dialog, IDC_HELP_TEXT, HelpMarkup());
-        break;
+    case WM_INITDIALOG: SetupRichText(dialog, IDC_HELP_TEXT, HelpMarkup()); break;
     case WM_NOTIFY:
-        if (reinterpret_cast<const NMHDR *>(lParam)->code == EN_LINK) {
-            OpenLink(dialog, LOWORD(wParam), reinterpret_cast<const ENLINK *>(lParam));
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == EN_LINK) {
+            OpenLink(dialog, LOWORD(wParam), reinterpret_cast<const ENLINK*>(lParam));
         }
         break;
     case WM_COMMAND:
@@ -68,13 +66,12 @@ INT_PTR HelpProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndDialogRun(dialog, IDOK);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
 
-void SetupRichText(HWND dialog, int id, const std::string &markup) {
+void SetupRichText(HWND dialog, int id, const std::string& markup) {
     HWND control = GetDlgItem(dialog, id);
     if (!control) return;
     const LONG_PTR oldProc =
@@ -128,7 +125,7 @@ LRESULT CALLBACK RichTextSubclassProc(HWND control, UINT msg, WPARAM wParam, LPA
     }
 }
 
-BOOL OpenLink(HWND dialog, int id, const ENLINK *link) {
+BOOL OpenLink(HWND dialog, int id, const ENLINK* link) {
     const LONG length = link->chrg.cpMax - link->chrg.cpMin;
     std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 2, '\0');
     TEXTRANGEA range{};

@@ -25,7 +25,7 @@ const ColorEntry kBuiltInColors[] = {
 const char kCrLf[] = "\r\n";
 
 // The fixed font table; the last entry's second brace closes the table.
-const char *const kFontTableEntries[] = {
+const char* const kFontTableEntries[] = {
     "{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}",
     "{\\f1\\fnil\\fcharset0 Times New Roman;}",
     "{\\f2\\fmodern\\fprq1\\fcharset0 Andale Mono;}",
@@ -48,30 +48,22 @@ char UpperCase1252(char c) {
     return static_cast<char>(u);
 }
 
-std::string UpperCase(const std::string &text) {
+std::string UpperCase(const std::string& text) {
     std::string upper = text;
-    for (char &c : upper)
-        c = UpperCase1252(c);
+    for (char& c : upper) c = UpperCase1252(c);
     return upper;
 }
 
 // The font code that a font tag's letter selects; letters not in the table select Times.
-const char *FontCode(char letter) {
+const char* FontCode(char letter) {
     switch (UpperCase1252(letter)) {
-    case 'C':
-        return "\\f0 ";
-    case 'T':
-        return "\\f1 ";
-    case 'A':
-        return "\\f2 ";
-    case 'L':
-        return "\\f3 ";
-    case 'G':
-        return "\\f4 ";
-    case 'O':
-        return "\\f5 ";
-    default:
-        return "\\f1 ";
+    case 'C': return "\\f0 ";
+    case 'T': return "\\f1 ";
+    case 'A': return "\\f2 ";
+    case 'L': return "\\f3 ";
+    case 'G': return "\\f4 ";
+    case 'O': return "\\f5 ";
+    default: return "\\f1 ";
     }
 }
 
@@ -82,10 +74,9 @@ bool IsDigit(char c) {
 // Reads a decimal number (optional sign, digits, optional fraction, optional exponent) at the
 // start of `text` after any leading blanks, up to the first character that cannot continue it.
 // No number gives 0.
-double ReadNumber(const std::string &text) {
+double ReadNumber(const std::string& text) {
     std::size_t start = 0;
-    while (start < text.size() && text[start] == ' ')
-        ++start;
+    while (start < text.size() && text[start] == ' ') ++start;
     std::size_t pos = start;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -94,12 +85,10 @@ double ReadNumber(const std::string &text) {
     }
     const std::size_t mantissa = pos;
     std::size_t digits = 0;
-    for (; pos < text.size() && IsDigit(text[pos]); ++pos)
-        ++digits;
+    for (; pos < text.size() && IsDigit(text[pos]); ++pos) ++digits;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        for (; pos < text.size() && IsDigit(text[pos]); ++pos)
-            ++digits;
+        for (; pos < text.size() && IsDigit(text[pos]); ++pos) ++digits;
     }
     if (digits == 0) return 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
@@ -107,14 +96,13 @@ double ReadNumber(const std::string &text) {
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
         if (exponent < text.size() && IsDigit(text[exponent])) {
             pos = exponent;
-            while (pos < text.size() && IsDigit(text[pos]))
-                ++pos;
+            while (pos < text.size() && IsDigit(text[pos])) ++pos;
         }
     }
     // from_chars takes no leading '+'; the sign was consumed above and is applied here.
     double value = 0;
-    const char *first = text.data() + mantissa;
-    const char *last = text.data() + pos;
+    const char* first = text.data() + mantissa;
+    const char* last = text.data() + pos;
     const std::from_chars_result read = std::from_chars(first, last, value);
     // A number too large or too small for a double is far outside the usable font sizes
     // either way; 0 deletes the tag just as a huge size would.
@@ -124,7 +112,7 @@ double ReadNumber(const std::string &text) {
 
 // Replacement of one font tag "[FONT:" letter "," size "]": the font code and the size in
 // half-points, or nothing when the size, rounded halves to even, lies outside 7..72.
-std::string FontTagReplacement(const std::string &tag) {
+std::string FontTagReplacement(const std::string& tag) {
     const double size = std::nearbyint(tag.size() > 8 ? ReadNumber(tag.substr(8)) : 0.0);
     if (!(size >= 7 && size <= 72)) return std::string();
     const char letter = tag.size() > 6 ? tag[6] : ']';
@@ -134,7 +122,7 @@ std::string FontTagReplacement(const std::string &tag) {
 
 // Replacement of one highlight tag "[H:" name "]": "{\highlight" and the colour's index, or
 // nothing when no colour has that name.
-std::string HighlightTagReplacement(const std::string &tag) {
+std::string HighlightTagReplacement(const std::string& tag) {
     const std::string name = UpperCase(tag.substr(3, tag.size() - 4));
     for (std::size_t i = 0; i < ColorTable.size(); ++i) {
         if (UpperCase(ColorTable[i].Name) == name) return "{\\highlight" + std::to_string(i);
@@ -153,7 +141,7 @@ struct Document {
 // closing bracket (`toBracket`) is taken up to the first "]" at or after its start.
 // Every replacement is free of "[", and each round removes at least one, so the loop ends.
 template <typename Replace>
-void RunPass(Document &document, const std::string &upperTag, bool toBracket, Replace replace) {
+void RunPass(Document& document, const std::string& upperTag, bool toBracket, Replace replace) {
     for (;;) {
         const std::size_t at = document.Upper.find(upperTag);
         if (at == std::string::npos) return;
@@ -170,21 +158,21 @@ void RunPass(Document &document, const std::string &upperTag, bool toBracket, Re
     }
 }
 
-void RunFixedPass(Document &document, const std::string &upperTag, const std::string &replacement) {
-    RunPass(document, upperTag, false, [&](const std::string &) { return replacement; });
+void RunFixedPass(Document& document, const std::string& upperTag, const std::string& replacement) {
+    RunPass(document, upperTag, false, [&](const std::string&) { return replacement; });
 }
 
 } // namespace
 
-void AddColor(const std::string &name, std::int32_t red, std::int32_t green, std::int32_t blue) {
+void AddColor(const std::string& name, std::int32_t red, std::int32_t green, std::int32_t blue) {
     if (ColorTable.empty()) ColorTable.assign(std::begin(kBuiltInColors), std::end(kBuiltInColors));
     if (name.empty()) return;
     ColorTable.push_back({name, ";\\red" + std::to_string(red) + "\\green" + std::to_string(green) +
                                     "\\blue" + std::to_string(blue)});
 }
 
-std::string ReplaceAll(const std::string &text, const std::string &search,
-                       const std::string &replacement) {
+std::string ReplaceAll(const std::string& text, const std::string& search,
+                       const std::string& replacement) {
     if (search.empty()) return text;
     std::string result;
     result.reserve(text.size());
@@ -200,13 +188,13 @@ std::string ReplaceAll(const std::string &text, const std::string &search,
     return result;
 }
 
-std::string MarkupToRtf(const std::string &markup) {
+std::string MarkupToRtf(const std::string& markup) {
     AddColor("", 0, 0, 0);
 
     std::string text = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033";
     text += kCrLf;
     text += "{\\fonttbl";
-    for (const char *entry : kFontTableEntries) {
+    for (const char* entry : kFontTableEntries) {
         text += entry;
         text += kCrLf;
     }
@@ -248,7 +236,7 @@ std::string MarkupToRtf(const std::string &markup) {
     return document.Text;
 }
 
-std::string SevenBitRtf(const std::string &rtf) {
+std::string SevenBitRtf(const std::string& rtf) {
     static const char kHex[] = "0123456789abcdef";
     std::string result;
     result.reserve(rtf.size());

@@ -19,18 +19,18 @@ extern std::vector<ColorEntry> ColorTable;
 
 // Creates ColorTable with the built-in colours if it does not exist yet, then appends the
 // colour (name, red, green, blue) unless the name is empty. Values and names are not checked.
-void AddColor(const std::string &name, std::int32_t red, std::int32_t green, std::int32_t blue);
+void AddColor(const std::string& name, std::int32_t red, std::int32_t green, std::int32_t blue);
 
 // Replaces every occurrence of `search` in `text` by `replacement`, comparing exactly, left to
 // right, without overlap and without scanning the inserted text again. An empty `search`
 // leaves the text unchanged.
-std::string ReplaceAll(const std::string &text, const std::string &search,
-                       const std::string &replacement);
+std::string ReplaceAll(const std::string& text, const std::string& search,
+                       const std::string& replacement);
 
 // Translates help markup into a complete RTF document. Never fails; unknown tags are copied.
-std::string MarkupToRtf(const std::string &markup);
+std::string MarkupToRtf(const std::string& markup);
 
 // The same RTF document in 7-bit text: every byte from 0x80 up written as the escape \'xx, which
 // the document's code page (1252) gives back. A 7-bit document reaches a rich-text control
 // unchanged whatever code page the system converts window texts through.
-std::string SevenBitRtf(const std::string &rtf);
+std::string SevenBitRtf(const std::string& rtf);

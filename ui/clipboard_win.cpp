@@ -22,8 +22,8 @@ class OpenedClipboard {
     ~OpenedClipboard() {
         if (open_) CloseClipboard();
     }
-    OpenedClipboard(const OpenedClipboard &) = delete;
-    OpenedClipboard &operator=(const OpenedClipboard &) = delete;
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
     explicit operator bool() const { return open_; }
 
   private:
@@ -39,7 +39,7 @@ HBITMAP TakeClipboardPicture() {
     HGLOBAL data = GetClipboardData(CF_DIB);
     if (!data) return nullptr;
     ScopedLock lock(data);
-    const auto *bytes = static_cast<const uint8_t *>(lock.get());
+    const auto* bytes = static_cast<const uint8_t*>(lock.get());
     DibLayout layout;
     if (!bytes || !CheckDib(bytes, GlobalSize(data), layout)) return nullptr;
 
@@ -51,7 +51,7 @@ HBITMAP TakeClipboardPicture() {
     // takes it over); the header with its masks and colour table is the block's own.
     const int rows = SetDIBits(screen.get(), static_cast<HBITMAP>(bitmap.get()), 0,
                                static_cast<UINT>(layout.height), bytes + layout.pixelOffset,
-                               reinterpret_cast<const BITMAPINFO *>(bytes), DIB_RGB_COLORS);
+                               reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS);
     if (rows != layout.height) return nullptr;
     return static_cast<HBITMAP>(bitmap.release());
 }
@@ -76,14 +76,14 @@ void ReportPasteFailure(HWND window) {
 bool PlaceResultOnClipboard(HWND window) {
     OpenedClipboard clipboard;
     if (!clipboard) return false;
-    const Canvas *canvas = CanvasOf(GetDlgItem(window, IDC_RESULT_VIEW));
+    const Canvas* canvas = CanvasOf(GetDlgItem(window, IDC_RESULT_VIEW));
     if (!canvas || canvas->width <= 0 || canvas->height <= 0) return false;
     const size_t pixelBytes = static_cast<size_t>(canvas->width) * canvas->height * 4;
     ScopedGlobal block(GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixelBytes));
     if (!block) return false;
     {
         ScopedLock lock(block.get());
-        auto *bytes = static_cast<uint8_t *>(lock.get());
+        auto* bytes = static_cast<uint8_t*>(lock.get());
         if (!bytes) return false;
         BITMAPINFOHEADER header{};
         header.biSize = sizeof header;
@@ -96,7 +96,7 @@ bool PlaceResultOnClipboard(HWND window) {
         GdiFlush();
         const int rows =
             GetDIBits(canvas->dc, canvas->bitmap, 0, static_cast<UINT>(canvas->height),
-                      bytes + sizeof header, reinterpret_cast<BITMAPINFO *>(bytes), DIB_RGB_COLORS);
+                      bytes + sizeof header, reinterpret_cast<BITMAPINFO*>(bytes), DIB_RGB_COLORS);
         if (rows != canvas->height) return false;
         std::memcpy(bytes, &header, sizeof header); // GetDIBits filled in the image size
     }

@@ -20,7 +20,9 @@ void SetStatus(HWND window, const char* text) {
     if (HWND status = GetDlgItem(window, IDC_STATUS)) SetWindowTextAnsi(status, text);
 }
 
-void SetStatus(HWND window, const std::string& text) { SetStatus(window, text.c_str()); }
+void SetStatus(HWND window, const std::string& text) {
+    SetStatus(window, text.c_str());
+}
 
 void ShowErrorBox(HWND owner, const std::string& text) {
     MessageBoxW(owner, AnsiToWide(text).c_str(), L"Error", MB_OK | MB_ICONEXCLAMATION);

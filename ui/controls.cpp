@@ -2,7 +2,6 @@
 
 #include "ui/ids.h"
 
-
 namespace {
 constexpr uint32_t kBase = style::Child | style::Visible;
 }
@@ -30,8 +29,12 @@ const ControlSpec kMainControls[kMainControlCount] = {
      kBase | style::OwnerDraw | style::Notify | style::Sunken},
 };
 
-uint32_t SourceViewStyle() { return kBase | style::OwnerDraw | style::Sunken; }
-uint32_t ResultViewStyle() { return kBase | style::OwnerDraw | style::Notify | style::Sunken; }
+uint32_t SourceViewStyle() {
+    return kBase | style::OwnerDraw | style::Sunken;
+}
+uint32_t ResultViewStyle() {
+    return kBase | style::OwnerDraw | style::Notify | style::Sunken;
+}
 
 const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, 'O', IDC_LOAD},

@@ -15,17 +15,17 @@ namespace style {
 constexpr uint32_t Child = 0x40000000, Visible = 0x10000000, TabStop = 0x00010000;
 constexpr uint32_t PushButton = 0x0, Icon = 0x40;
 constexpr uint32_t TrackHorz = 0x0, TrackBoth = 0x8, TrackNoTicks = 0x10;
-constexpr uint32_t Left = 0x0, Center = 0x1, OwnerDraw = 0xD, Notify = 0x100,
-                   CenterImage = 0x200, Sunken = 0x1000;
+constexpr uint32_t Left = 0x0, Center = 0x1, OwnerDraw = 0xD, Notify = 0x100, CenterImage = 0x200,
+                   Sunken = 0x1000;
 } // namespace style
 
 struct ControlSpec {
     int id;
     const char* className;
-    const char* text;   // nullptr: no text
-    const char* icon;   // icon group resource of an icon button, else nullptr
+    const char* text; // nullptr: no text
+    const char* icon; // icon group resource of an icon button, else nullptr
     int x, y, width, height;
-    uint32_t style;     // WS_CHILD and WS_VISIBLE included
+    uint32_t style; // WS_CHILD and WS_VISIBLE included
 };
 
 constexpr int kMainControlCount = 11;

@@ -17,7 +17,9 @@ HWND g_accelWindow = nullptr;
 int g_endCode = 0; // code of the run that ended last
 HACCEL g_accelTable = nullptr;
 
-DialogState* StateOf(HWND dialog) { return static_cast<DialogState*>(GetPropA(dialog, kStateProp)); }
+DialogState* StateOf(HWND dialog) {
+    return static_cast<DialogState*>(GetPropA(dialog, kStateProp));
+}
 
 // The dialog layer's own procedure: it swallows the system's WM_INITDIALOG (the handler
 // gets its own when the run begins), turns the close box into the end of the run with
@@ -41,7 +43,9 @@ INT_PTR CALLBACK DialogLayerProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     return FALSE;
 }
 
-void AppendWord(std::vector<WORD>& t, DWORD v) { t.push_back(static_cast<WORD>(v)); }
+void AppendWord(std::vector<WORD>& t, DWORD v) {
+    t.push_back(static_cast<WORD>(v));
+}
 void AppendDword(std::vector<WORD>& t, DWORD v) {
     t.push_back(LOWORD(v));
     t.push_back(HIWORD(v));
@@ -68,10 +72,10 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
     AppendWord(t, 0); // y
     AppendWord(t, static_cast<WORD>(clientWidth));
     AppendWord(t, static_cast<WORD>(clientHeight));
-    AppendWord(t, 0);  // no menu
-    AppendWord(t, 0);  // default class
+    AppendWord(t, 0);    // no menu
+    AppendWord(t, 0);    // default class
     AppendText(t, L" "); // caption
-    AppendWord(t, 8);  // point size
+    AppendWord(t, 8);    // point size
     AppendWord(t, FW_NORMAL);
     AppendWord(t, 0); // italic, charset
     AppendText(t, L"MS Sans Serif");
@@ -102,10 +106,10 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
 
 HWND AddControl(HWND dialog, const char* className, const char* text, int id, DWORD style, int x,
                 int y, int width, int height) {
-    HWND control = CreateWindowExW(0, AnsiToWide(className).c_str(),
-                                   text ? AnsiToWide(text).c_str() : nullptr, style, x, y, width,
-                                   height, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND control = CreateWindowExW(
+        0, AnsiToWide(className).c_str(), text ? AnsiToWide(text).c_str() : nullptr, style, x, y,
+        width, height, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        GetModuleHandleW(nullptr), nullptr);
     if (control) SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
     return control;
 }
@@ -116,7 +120,8 @@ HICON LoadIconResource(const char* name, int size, UINT flags) {
 }
 
 void SetDialogIcons(HWND dialog, const char* name) {
-    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconResource(name, 32)));
+    SendMessageW(dialog, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(LoadIconResource(name, 32)));
     SendMessageW(dialog, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconResource(name, 16)));
 }
@@ -178,7 +183,9 @@ void EndDialogRun(HWND dialog, int code) {
     DestroyWindow(dialog);
 }
 
-void ShowModeless(HWND dialog, int showCommand) { ShowWindow(dialog, showCommand); }
+void ShowModeless(HWND dialog, int showCommand) {
+    ShowWindow(dialog, showCommand);
+}
 
 bool HandleQueuedMessage(MSG& msg) {
     if (msg.message == WM_QUIT) {
@@ -202,7 +209,8 @@ void SetAcceleratorTable(HWND window, HACCEL table) {
 
 std::wstring AnsiToWide(const std::string& text) {
     if (text.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring w(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
     return w;
@@ -210,8 +218,8 @@ std::wstring AnsiToWide(const std::string& text) {
 
 std::string WideToAnsi(const std::wstring& text) {
     if (text.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                      0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
     std::string s(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), s.data(), n, nullptr,
                         nullptr);
@@ -236,4 +244,6 @@ void SetWindowTextAnsi(HWND window, const std::string& text) {
     SetWindowTextW(window, AnsiToWide(text).c_str());
 }
 
-bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
+bool AnsiIsUtf8() {
+    return GetACP() == CP_UTF8;
+}

@@ -16,7 +16,9 @@
 namespace {
 
 // WM_COMMAND handlers act on clicks (0) and accelerators (1) only.
-bool IsCommandCode(WPARAM wp) { return HIWORD(wp) == 0 || HIWORD(wp) == 1; }
+bool IsCommandCode(WPARAM wp) {
+    return HIWORD(wp) == 0 || HIWORD(wp) == 1;
+}
 
 void OnCommand(HWND window, WPARAM wp) {
     if (!IsCommandCode(wp)) return;
@@ -48,8 +50,8 @@ HWND CreateMainWindow() {
             if (control)
                 SendMessageW(control, WM_SETFONT, SendMessageW(window, WM_GETFONT, 0, 0), FALSE);
         } else {
-            control = AddControl(window, c.className, c.text, c.id, c.style, c.x, c.y, c.width,
-                                 c.height);
+            control =
+                AddControl(window, c.className, c.text, c.id, c.style, c.x, c.y, c.width, c.height);
         }
         if (control && c.icon) {
             HICON icon = LoadIconResource(c.icon, 0, LR_LOADMAP3DCOLORS);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // An exact-size copy, so that the sanitizer sees any read past the block.
     std::unique_ptr<uint8_t[]> block(new uint8_t[size ? size : 1]);
     if (size) std::memcpy(block.get(), data, size);

@@ -7,8 +7,8 @@ namespace {
 TEST(BatchReport, EachOutcomeCountsAndLogsItsOwnLine) {
     struct Case {
         BatchOutcome outcome;
-        const char *status; // shown for a success
-        const char *line;   // logged for a failure
+        const char* status; // shown for a success
+        const char* line;   // logged for a failure
     };
     const Case cases[] = {
         {BatchOutcome::Created, " Successfully created C:\\p\\a_1bpp.bmp", ""},
@@ -16,7 +16,7 @@ TEST(BatchReport, EachOutcomeCountsAndLogsItsOwnLine) {
         {BatchOutcome::NotLoaded, "", "Error loading C:\\p\\a.png\r"},
         {BatchOutcome::NotWritten, "", "Error converting C:\\p\\a.png\r"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         BatchTally tally;
         EXPECT_EQ(RecordBatchOutcome(tally, c.outcome, "C:\\p\\a.png", "C:\\p\\a_1bpp.bmp", true),
@@ -30,8 +30,7 @@ TEST(BatchReport, EachOutcomeCountsAndLogsItsOwnLine) {
 
 TEST(BatchReport, LongNamesAreShortenedInStatusAndLog) {
     std::string folder = "C:\\";
-    for (int i = 0; i < 70; ++i)
-        folder += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 70; ++i) folder += static_cast<char>('a' + i % 26);
     const std::string source = folder + "\\cat.png";      // 81 characters
     const std::string target = folder + "\\cat_1bpp.bmp"; // 86 characters
     BatchTally tally;
@@ -71,8 +70,7 @@ TEST(ResultFileName, TrimsBlanksAndRefusesNamesTooLong) {
     EXPECT_EQ(ResultFileName("  " + fits + "  ", true), fits); // blanks do not count
     // Characters, not bytes, under UTF-8; bytes under a legacy code page.
     std::string wide = "C:\\";
-    for (int i = 0; i < 256; ++i)
-        wide += "\xc3\xa9"; // 259 characters, 515 bytes
+    for (int i = 0; i < 256; ++i) wide += "\xc3\xa9"; // 259 characters, 515 bytes
     EXPECT_EQ(ResultFileName(wide, true), wide);
     EXPECT_EQ(ResultFileName(wide, false), "");
 }

@@ -18,8 +18,8 @@ struct SizeCase {
 
 // The header fields for the sizes where the row length changes.
 TEST(Bmp1, HeaderFieldsBySize) {
-    const SizeCase cases[] = {{1, 1, 4, 1094}, {32, 1, 4, 1094}, {33, 1, 8, 1098},
-                              {100, 50, 16, 1890}, {7, 3, 4, 1102}};
+    const SizeCase cases[] = {
+        {1, 1, 4, 1094}, {32, 1, 4, 1094}, {33, 1, 8, 1098}, {100, 50, 16, 1890}, {7, 3, 4, 1102}};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         std::vector<uint32_t> px(static_cast<size_t>(c.w) * c.h, 0);

@@ -18,14 +18,13 @@ struct Header {
     uint32_t colorsUsed = 0;
 };
 
-void Put32(std::vector<uint8_t> &b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A block of the header's size followed by extra bytes (masks, table and rows), all zero
 // apart from the header fields; a negative extra cuts the header itself short.
-std::vector<uint8_t> Block(const Header &h, int64_t extra) {
+std::vector<uint8_t> Block(const Header& h, int64_t extra) {
     std::vector<uint8_t> b(static_cast<size_t>(std::max<int64_t>(h.size, 40) + std::abs(extra)), 0);
     Put32(b, 0, h.size);
     Put32(b, 4, static_cast<uint32_t>(h.width));
@@ -41,7 +40,7 @@ std::vector<uint8_t> Block(const Header &h, int64_t extra) {
 }
 
 struct GoodCase {
-    const char *name;
+    const char* name;
     Header header;
     // Expected layout, worked out by hand from the format.
     uint32_t colorCount;
@@ -68,7 +67,7 @@ TEST(Dib, AcceptsEveryLayoutWithExactBlock) {
         {"version 5 header, top-down", {124, 2, -3, 1, 24, 0, 0}, 0, 0, 124, 8, true},
         {"version 5 header, palette", {124, 2, 1, 1, 8, 0, 2}, 2, 0, 132, 4, false},
     };
-    for (const GoodCase &c : cases) {
+    for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
         const uint64_t rows = c.rowBytes * static_cast<uint64_t>(std::abs(c.header.height));
         std::vector<uint8_t> b =
@@ -103,7 +102,7 @@ TEST(Dib, AcceptsTrailingBytes) {
 }
 
 struct BadCase {
-    const char *name;
+    const char* name;
     Header header;
     int64_t extra; // bytes after the header
 };
@@ -137,7 +136,7 @@ TEST(Dib, RejectsMalformedHeaders) {
         {"rows run past the block", {40, 100, 100, 1, 32, 0, 0}, 100 * 99 * 4},
         {"height runs past the block", {40, 1, 30000, 1, 32, 0, 0}, 4096},
     };
-    for (const BadCase &c : cases) {
+    for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> b = Block(c.header, c.extra);
         DibLayout l;

@@ -43,11 +43,11 @@ TEST(MarkupToRtf, EmptyMarkupGivesHeaderTablesAndClosingBrace) {
 }
 
 struct BodyCase {
-    const char *markup;
-    const char *body; // what the markup turns into between the header and "} "
+    const char* markup;
+    const char* body; // what the markup turns into between the header and "} "
 };
 
-void PrintTo(const BodyCase &c, std::ostream *os) {
+void PrintTo(const BodyCase& c, std::ostream* os) {
     *os << '"' << c.markup << '"';
 }
 
@@ -170,7 +170,7 @@ TEST(SevenBitRtf, EscapesEveryByteFromHex80UpAndKeepsTheRest) {
               "{\\rtf1 caf\\'e9 \\'a7\\'80\\'ff\x7F}");
 }
 
-std::string ReadFile(const std::string &path) {
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();

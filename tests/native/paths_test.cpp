@@ -19,7 +19,7 @@ TEST(ShortenPath, CountsCharactersNotBytes) {
     std::string seventy;
     for (int i = 0; i < 70; ++i) seventy += "\xd0\xb6"; // U+0436
     EXPECT_EQ(ShortenPath(seventy), seventy);
-    std::string mixed = "C:\\\xe7\x8c\xab\\";               // 5 characters, 7 bytes
+    std::string mixed = "C:\\\xe7\x8c\xab\\";                 // 5 characters, 7 bytes
     for (int i = 0; i < 66; ++i) mixed += "\xf0\x9f\x98\x80"; // 66 emoji
     mixed += ".png";                                          // 75 characters in all
     const std::string s = ShortenPath(mixed);

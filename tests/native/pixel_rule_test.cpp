@@ -8,7 +8,9 @@
 
 namespace {
 
-uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
+uint32_t Rgb(int r, int g, int b) {
+    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
 
 // The rule as written: single-precision weights, double arithmetic, halves to even.
 int ReferenceY(int r, int g, int b) {
@@ -23,9 +25,9 @@ struct ColourCase {
 
 TEST(PixelRule, ColourTable) {
     const ColourCase cases[] = {
-        {3, 1, 44, 6},      {2, 0, 43, 5},   {255, 0, 0, 76},     {0, 255, 0, 150},
-        {0, 0, 255, 29},    {255, 255, 255, 255}, {128, 128, 128, 128}, {127, 127, 127, 127},
-        {0, 0, 0, 0},
+        {3, 1, 44, 6},        {2, 0, 43, 5},        {255, 0, 0, 76},
+        {0, 255, 0, 150},     {0, 0, 255, 29},      {255, 255, 255, 255},
+        {128, 128, 128, 128}, {127, 127, 127, 127}, {0, 0, 0, 0},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
@@ -96,7 +98,8 @@ TEST(PixelRule, AllColoursMatchTheReference) {
 // position, at every threshold.
 TEST(PixelRule, LumaPlaneAtEveryThreshold) {
     std::vector<uint8_t> luma(256 * 33 + 5);
-    for (size_t i = 0; i < luma.size(); ++i) luma[i] = static_cast<uint8_t>((i * 7 + i / 256) & 0xFF);
+    for (size_t i = 0; i < luma.size(); ++i)
+        luma[i] = static_cast<uint8_t>((i * 7 + i / 256) & 0xFF);
     std::vector<uint32_t> out(luma.size());
     for (int t = 0; t <= 255; ++t) {
         ThresholdLumaPlane(luma.data(), luma.size(), t, out.data());
@@ -138,9 +141,9 @@ TEST(PixelRule, LargeBuffersAtEveryAlignment) {
     std::vector<uint8_t> expectedLuma(src.size());
     for (size_t i = 0; i < src.size(); ++i) {
         const uint32_t v = src[i];
-        expectedLuma[i] = static_cast<uint8_t>(
-            ReferenceY(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                       static_cast<int>(v & 0xFF)));
+        expectedLuma[i] = static_cast<uint8_t>(ReferenceY(static_cast<int>((v >> 16) & 0xFF),
+                                                          static_cast<int>((v >> 8) & 0xFF),
+                                                          static_cast<int>(v & 0xFF)));
     }
     std::vector<uint8_t> luma(n + 40);
     std::vector<uint32_t> out(n + 8), work(n + 8), into(n + 8);
@@ -158,8 +161,7 @@ TEST(PixelRule, LargeBuffersAtEveryAlignment) {
             // From one buffer into another, the output at another alignment than the input.
             ThresholdInto(src.data() + offset, n, t, into.data() + (offset + 1) % 8);
             for (size_t i = 0; i < n; ++i) {
-                const uint32_t expected =
-                    expectedLuma[offset + i] >= t ? kWhitePixel : kBlackPixel;
+                const uint32_t expected = expectedLuma[offset + i] >= t ? kWhitePixel : kBlackPixel;
                 ASSERT_EQ(out[offset + i], expected) << t << " " << i;
                 ASSERT_EQ(work[offset + i], expected) << t << " " << i;
                 ASSERT_EQ(into[(offset + 1) % 8 + i], expected) << t << " " << i;

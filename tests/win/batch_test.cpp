@@ -25,7 +25,7 @@ struct Picture {
 };
 
 // Colours spread over the whole cube, so that every threshold splits them differently.
-Picture MakePicture(const std::string &path, int width, int height, uint32_t seed) {
+Picture MakePicture(const std::string& path, int width, int height, uint32_t seed) {
     Picture p{path, width, height, {}};
     uint32_t state = seed * 2654435761u + 12345u;
     for (int i = 0; i < width * height; ++i) {
@@ -36,7 +36,7 @@ Picture MakePicture(const std::string &path, int width, int height, uint32_t see
     return p;
 }
 
-std::vector<uint32_t> BlackAndWhite(const Picture &p, int threshold) {
+std::vector<uint32_t> BlackAndWhite(const Picture& p, int threshold) {
     std::vector<uint32_t> out;
     for (uint32_t px : p.pixels)
         out.push_back(RoundedLuma(px) >= threshold ? kWhitePixel : kBlackPixel);
@@ -44,14 +44,14 @@ std::vector<uint32_t> BlackAndWhite(const Picture &p, int threshold) {
 }
 
 // The file a conversion of the picture at this threshold must produce.
-std::vector<uint8_t> ExpectedFile(const Picture &p, int threshold) {
+std::vector<uint8_t> ExpectedFile(const Picture& p, int threshold) {
     const std::vector<uint32_t> bw = BlackAndWhite(p, threshold);
     std::vector<uint8_t> file;
     EXPECT_TRUE(EncodeBmp1(bw.data(), p.width, p.height, file));
     return file;
 }
 
-std::string ResultOf(const Picture &p) {
+std::string ResultOf(const Picture& p) {
     return p.path.substr(0, p.path.rfind('.')) + "_1bpp.bmp";
 }
 
@@ -98,9 +98,9 @@ bool g_workWindowAtDestroy = false;
 std::vector<WPARAM> g_commands;
 
 LRESULT CALLBACK Spy(int code, WPARAM wp, LPARAM lp) {
-    const auto *m = reinterpret_cast<const CWPSTRUCT *>(lp);
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
     if (code == HC_ACTION && m->message == WM_SETTEXT && m->hwnd == g_statusLine && g_statusLine)
-        g_statusTexts.push_back(WideToAnsi(reinterpret_cast<const wchar_t *>(m->lParam)));
+        g_statusTexts.push_back(WideToAnsi(reinterpret_cast<const wchar_t*>(m->lParam)));
     if (code == HC_ACTION && m->message == WM_COMMAND && m->hwnd == MainWindow)
         g_commands.push_back(m->wParam);
     if (code == HC_ACTION && m->message == WM_DESTROY && m->hwnd == MainWindow) {
@@ -132,10 +132,9 @@ class BatchTest : public testing::Test {
     }
 
     // The main window started with these names: the batch layout is shown.
-    void OpenBatch(const std::vector<std::string> &names) {
+    void OpenBatch(const std::vector<std::string>& names) {
         std::string list;
-        for (const std::string &n : names)
-            list += n + '\r';
+        for (const std::string& n : names) list += n + '\r';
         window = OpenMainWindow(list);
         g_statusLine = GetDlgItem(window, IDC_STATUS);
     }
@@ -154,13 +153,13 @@ class BatchTest : public testing::Test {
     }
     std::vector<std::string> Created() {
         std::vector<std::string> out;
-        for (const std::string &s : g_statusTexts)
+        for (const std::string& s : g_statusTexts)
             if (s.rfind(" Successfully created ", 0) == 0) out.push_back(s.substr(22));
         return out;
     }
     int Summaries() {
         return static_cast<int>(
-            std::count_if(g_statusTexts.begin(), g_statusTexts.end(), [](const std::string &s) {
+            std::count_if(g_statusTexts.begin(), g_statusTexts.end(), [](const std::string& s) {
                 return s.rfind(" Converting finished", 0) == 0;
             }));
     }
@@ -212,7 +211,7 @@ TEST_F(BatchTest, AllConvertedAtTheSliderThresholdWithoutABox) {
     OpenBatch({pictures[0].path, pictures[1].path, pictures[2].path});
     MoveSlider(100, false);
     Save();
-    for (const Picture &p : pictures)
+    for (const Picture& p : pictures)
         EXPECT_EQ(ReadFileBytes(ResultOf(p)), ExpectedFile(p, 100)) << p.path;
     EXPECT_EQ(Status(), " Converting finished : 3 bitmaps are ok / 0 are ko");
     PumpUntilIdle(150);
@@ -231,7 +230,7 @@ TEST_F(BatchTest, SliderMovedDuringTheRunDoesNotChangeIt) {
     // The move reached the main window while the run went on...
     EXPECT_EQ(TextOf(GetDlgItem(window, IDC_THRESHOLD_LABEL)), "b&&w threshold: 40");
     // ...and every picture still took the threshold of the start.
-    for (const Picture &p : pictures) {
+    for (const Picture& p : pictures) {
         ASSERT_NE(ExpectedFile(p, 150), ExpectedFile(p, 40));
         EXPECT_EQ(ReadFileBytes(ResultOf(p)), ExpectedFile(p, 150)) << p.path;
     }
@@ -251,7 +250,7 @@ TEST_F(BatchTest, UnloadableNamesAreLoggedAsLoadErrors) {
     // Decodes, but is wider than the views can be made.
     const std::string wide = folder + "wide.bmp";
     WriteBmp32(wide, 32768, 1, std::vector<uint32_t>(32768, 0x808080));
-    Gdiplus::GpImage *decoded = LoadPicture(wide);
+    Gdiplus::GpImage* decoded = LoadPicture(wide);
     ASSERT_TRUE(decoded);
     Gdiplus::DllExports::GdipDisposeImage(decoded);
     const Picture good = MakePicture(folder + "good.bmp", 6, 6, 9);
@@ -262,7 +261,7 @@ TEST_F(BatchTest, UnloadableNamesAreLoggedAsLoadErrors) {
     EXPECT_EQ(g_boxes.logTexts[0],
               "Error loading " + sub + "\rError loading " + text + "\rError loading " + wide);
     EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 3 are ko");
-    for (const char *result : {"sub_1bpp.bmp", "sub.d_1bpp.bmp", "notes_1bpp.bmp", "wide_1bpp.bmp"})
+    for (const char* result : {"sub_1bpp.bmp", "sub.d_1bpp.bmp", "notes_1bpp.bmp", "wide_1bpp.bmp"})
         EXPECT_FALSE(FileExists(folder + result)) << result;
     EXPECT_EQ(ReadFileBytes(ResultOf(good)), ExpectedFile(good, 128));
     EXPECT_EQ(g_boxes.otherBoxes, 0);
@@ -476,7 +475,7 @@ TEST_F(BatchTest, BatchLayoutRectanglesAndButtons) {
             {IDC_THRESHOLD, 104, 8, 96, 20}, {IDC_THRESHOLD_LABEL, 202, 8, 96, 20},
             {IDC_SAVE, 300, 6, 96, 21},
         };
-        for (const Place &p : places) {
+        for (const Place& p : places) {
             const RECT r = RectInParent(GetDlgItem(window, p.id));
             EXPECT_EQ(r.left, p.x) << p.id;
             EXPECT_EQ(r.top, p.y) << p.id;
@@ -532,7 +531,7 @@ TEST_F(BatchTest, OneFileDroppedAfterwardsShowsThePictureAgain) {
                             {IDC_RESULT_VIEW, 128, 50, 122, 42},
                             {IDC_HELP, 4, 94, 19, 19},
                             {IDC_STATUS, 25, 94, 371, 20}};
-    for (const Place &p : places) {
+    for (const Place& p : places) {
         HWND control = GetDlgItem(window, p.id);
         ASSERT_TRUE(control) << p.id;
         const RECT r = RectInParent(control);

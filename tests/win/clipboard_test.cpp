@@ -30,7 +30,7 @@ std::string ProgramFolder() {
 
 // White where 0.299 R + 0.587 G + 0.114 B reaches the threshold (no colour used here is
 // near the cut-off).
-std::vector<uint32_t> Converted(const std::vector<uint32_t> &px, int threshold) {
+std::vector<uint32_t> Converted(const std::vector<uint32_t>& px, int threshold) {
     std::vector<uint32_t> out;
     for (uint32_t p : px) {
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -39,24 +39,22 @@ std::vector<uint32_t> Converted(const std::vector<uint32_t> &px, int threshold) 
     return out;
 }
 
-void Put16(std::vector<uint8_t> &b, uint32_t v) {
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
 }
-void Put32(std::vector<uint8_t> &b, uint32_t v) {
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-void Pad(std::vector<uint8_t> &b, size_t rowStart) {
-    while ((b.size() - rowStart) % 4)
-        b.push_back(0);
+void Pad(std::vector<uint8_t>& b, size_t rowStart) {
+    while ((b.size() - rowStart) % 4) b.push_back(0);
 }
 
 // Rows of a picture in the order the block stores them.
 std::vector<int> RowOrder(int height, bool topDown) {
     std::vector<int> rows;
-    for (int i = 0; i < height; ++i)
-        rows.push_back(topDown ? i : height - 1 - i);
+    for (int i = 0; i < height; ++i) rows.push_back(topDown ? i : height - 1 - i);
     return rows;
 }
 
@@ -64,7 +62,7 @@ enum class Form { Rgb32, Rgb32TopDown, Rgb24, Palette8, Palette1, Fields565, Fie
 
 // The CF_DIB block of a top-down picture in the given form, encoded here from the format's
 // definition.
-std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t> &px) {
+std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>& px) {
     auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x]; };
     std::vector<uint8_t> rest;
     switch (form) {
@@ -72,8 +70,7 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
     case Form::Rgb32TopDown: {
         const bool topDown = form == Form::Rgb32TopDown;
         for (int y : RowOrder(h, topDown))
-            for (int x = 0; x < w; ++x)
-                Put32(rest, at(x, y));
+            for (int x = 0; x < w; ++x) Put32(rest, at(x, y));
         return DibBlock(w, topDown ? -h : h, 32, BI_RGB, 0, rest);
     }
     case Form::Rgb24:
@@ -89,8 +86,7 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
     case Form::Palette8: {
         // The table in reverse order, so that an index read as a colour shows.
         std::vector<uint32_t> table(kColours.rbegin(), kColours.rend());
-        for (uint32_t c : table)
-            Put32(rest, c);
+        for (uint32_t c : table) Put32(rest, c);
         for (int y : RowOrder(h, false)) {
             const size_t start = rest.size();
             for (int x = 0; x < w; ++x)
@@ -160,7 +156,7 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
 }
 
 // Pastes what the clipboard holds, answering an error box if one comes.
-void Paste(HWND w, Visit *box = nullptr, int code = 0) {
+void Paste(HWND w, Visit* box = nullptr, int code = 0) {
     if (box) AnswerErrorBox(box);
     Command(w, IDC_PASTE, code);
     PumpUntilIdle();
@@ -171,23 +167,23 @@ std::vector<uint8_t> ClipboardBytes(UINT format) {
     std::vector<uint8_t> bytes;
     if (!OpenClipboard(nullptr)) return bytes;
     if (HANDLE data = GetClipboardData(format))
-        if (const void *p = GlobalLock(data)) {
-            bytes.assign(static_cast<const uint8_t *>(p),
-                         static_cast<const uint8_t *>(p) + GlobalSize(data));
+        if (const void* p = GlobalLock(data)) {
+            bytes.assign(static_cast<const uint8_t*>(p),
+                         static_cast<const uint8_t*>(p) + GlobalSize(data));
             GlobalUnlock(data);
         }
     CloseClipboard();
     return bytes;
 }
 
-bool PutText(const std::string &text) {
+bool PutText(const std::string& text) {
     return PutOnClipboard(CF_TEXT,
                           std::vector<uint8_t>(text.c_str(), text.c_str() + text.size() + 1));
 }
 
 TEST(Paste, PlacesEachPixelOfEveryForm) {
     struct Case {
-        const char *name;
+        const char* name;
         Form form;
         int w, h;
     };
@@ -203,7 +199,7 @@ TEST(Paste, PlacesEachPixelOfEveryForm) {
     };
     // One window for all: each paste replaces the picture before it.
     HWND w = OpenMainWindow();
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint32_t> px;
         for (int i = 0; i < c.w * c.h; ++i)
@@ -243,7 +239,7 @@ TEST(Paste, WithoutAPictureShowsTheBoxAndChangesNothingElse) {
     // 256 colours announced, 16 present and no rows.
     std::vector<uint8_t> shortTable = DibBlock(2, 2, 8, BI_RGB, 256, std::vector<uint8_t>(64, 7));
     struct Case {
-        const char *name;
+        const char* name;
         UINT format;
         std::vector<uint8_t> bytes;
     };
@@ -263,10 +259,10 @@ TEST(Paste, WithoutAPictureShowsTheBoxAndChangesNothingElse) {
     ASSERT_NE(SourceImage, nullptr);
     CurrentFile = "C:\\pictures\\kept.png";
     const std::vector<uint32_t> shown = SourcePixels(w);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(PutOnClipboard(c.format, c.bytes));
-        Gdiplus::GpImage *before = SourceImage;
+        Gdiplus::GpImage* before = SourceImage;
         Visit box;
         Paste(w, &box);
         EXPECT_TRUE(box.seen);
@@ -318,8 +314,7 @@ TEST(Paste, StartsAtOnceForTheClipboardArgument) {
 TEST(Copy, PlacesTheResultBottomRowFirstAndPastesBack) {
     const int width = 5, height = 3;
     std::vector<uint32_t> px;
-    for (int i = 0; i < width * height; ++i)
-        px.push_back(kColours[(i * 7) % kColours.size()]);
+    for (int i = 0; i < width * height; ++i) px.push_back(kColours[(i * 7) % kColours.size()]);
     HWND w = OpenMainWindow();
     ASSERT_TRUE(PutOnClipboard(CF_DIB, Encode(Form::Rgb24, width, height, px)));
     Paste(w);
@@ -335,8 +330,7 @@ TEST(Copy, PlacesTheResultBottomRowFirstAndPastesBack) {
     };
     const uint32_t header[] = {40, width, height, 0x00200001 /* 1 plane, 32 bits */, 0, 0, 0,
                                0,  0,     0};
-    for (size_t i = 0; i < 10; ++i)
-        EXPECT_EQ(le32(4 * i), header[i]) << "header word " << i;
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(le32(4 * i), header[i]) << "header word " << i;
     const std::vector<uint32_t> expected = Converted(px, 128);
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x) {
@@ -360,7 +354,7 @@ TEST(Copy, WithoutPictureLeavesClipboardAndStatus) {
     AwaitAnswer(box);
     EXPECT_FALSE(box.seen);
     const std::vector<uint8_t> text = ClipboardBytes(CF_TEXT);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text.data())), "keep me");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data())), "keep me");
     EXPECT_EQ(Status(w), " Ready");
     CloseMainWindow(w);
 }

@@ -43,7 +43,7 @@ std::vector<uint32_t> Ramp() {
 }
 
 // The pixels of a 1-bpp BMP file, top-down, white or black; empty when it is no such file.
-std::vector<uint32_t> BmpPixels(const std::vector<uint8_t> &f, int &width, int &height) {
+std::vector<uint32_t> BmpPixels(const std::vector<uint8_t>& f, int& width, int& height) {
     auto le32 = [&](size_t at) {
         return static_cast<uint32_t>(f[at] | f[at + 1] << 8 | f[at + 2] << 16 | f[at + 3] << 24);
     };
@@ -55,7 +55,7 @@ std::vector<uint32_t> BmpPixels(const std::vector<uint8_t> &f, int &width, int &
     if (width <= 0 || height <= 0 || f.size() < offset + stride * height) return {};
     std::vector<uint32_t> px;
     for (int y = 0; y < height; ++y) {
-        const uint8_t *row = f.data() + offset + stride * (height - 1 - y);
+        const uint8_t* row = f.data() + offset + stride * (height - 1 - y);
         for (int x = 0; x < width; ++x)
             px.push_back(row[x / 8] & (0x80 >> (x % 8)) ? 0x00FFFFFFu : 0u);
     }
@@ -63,7 +63,7 @@ std::vector<uint32_t> BmpPixels(const std::vector<uint8_t> &f, int &width, int &
 }
 
 // A window showing a ramp picture from a file of this name in the folder.
-HWND WindowWithPicture(const std::string &path) {
+HWND WindowWithPicture(const std::string& path) {
     WriteBmp32(path, 256, 2, Ramp());
     HWND w = OpenMainWindow();
     DropOne(w, path);
@@ -71,7 +71,7 @@ HWND WindowWithPicture(const std::string &path) {
 }
 
 // Presses Save, answering the save dialog (and any error box); returns what was seen.
-void SaveAs(HWND w, const std::string &name, Visit &dialog, Visit *box = nullptr,
+void SaveAs(HWND w, const std::string& name, Visit& dialog, Visit* box = nullptr,
             bool keepName = false) {
     AnswerFileDialog(kSaveTitle, name, IDOK, &dialog, keepName);
     if (box) AnswerErrorBox(box);
@@ -142,7 +142,8 @@ TEST(ThresholdLabel, ClickAndDoubleClickResetTo128) {
 }
 
 TEST(Save, WritesTheResultThroughTheDialog) {
-    const std::string folder = ScratchFolder("commands-save-into-a-folder-whose-name-makes-the-path-long");
+    const std::string folder =
+        ScratchFolder("commands-save-into-a-folder-whose-name-makes-the-path-long");
     HWND w = WindowWithPicture(folder + "photo.jpeg");
     Scroll(w, 100);
     const std::string directory = CurrentDirectory();
@@ -177,8 +178,8 @@ TEST(Save, WritesTheResultThroughTheDialog) {
 
 TEST(Save, ProposesTheSourceNameWithTheSuffix) {
     struct Case {
-        const char *source;
-        const char *proposal;
+        const char* source;
+        const char* proposal;
     };
     // Only the file name's last "." counts: a dot in a folder name is no extension.
     const Case cases[] = {{"photo.jpeg", "photo_1bpp.bmp"},
@@ -187,7 +188,7 @@ TEST(Save, ProposesTheSourceNameWithTheSuffix) {
                           {"archive.tar.gz", "archive.tar_1bpp.bmp"}};
     const std::string folder = ScratchFolder("commands-proposal");
     CreateDirectoryA((folder + "my.pics").c_str(), nullptr);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         HWND w = WindowWithPicture(folder + c.source);
         ASSERT_NE(SourceImage, nullptr);
@@ -238,7 +239,7 @@ TEST(Save, ReplacesAnExistingFileWithoutAQuestion) {
     HWND w = WindowWithPicture(folder + "ramp.bmp");
     const std::string target = folder + "old.bmp";
     {
-        FILE *f = fopen(target.c_str(), "wb");
+        FILE* f = fopen(target.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         fputs("an older file", f);
         fclose(f);
@@ -270,7 +271,7 @@ TEST(Save, FailedWriteShowsTheBoxAndKeepsTheStatus) {
     const std::string target = folder + "held.bmp";
     const std::vector<uint8_t> older = {'o', 'l', 'd'};
     {
-        FILE *f = fopen(target.c_str(), "wb");
+        FILE* f = fopen(target.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         fwrite(older.data(), 1, older.size(), f);
         fclose(f);

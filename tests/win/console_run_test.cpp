@@ -43,8 +43,7 @@ TEST(ConsoleRun, WindowIsOnlyEverMinimised) {
     ASSERT_NE(text, INVALID_HANDLE_VALUE);
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, text);
-    HHOOK hook =
-        SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId());
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId());
     ASSERT_TRUE(hook);
     Shown = ShowRecord();
     HWND window = OpenMainWindow(folder + "wide.bmp\r-128\r" + folder + "out.bmp\r", false);
@@ -59,8 +58,8 @@ TEST(ConsoleRun, WindowIsOnlyEverMinimised) {
               "Successfully created " + folder + "out.bmp with threshold 128");
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(Shown.shownMinimised);
-    EXPECT_EQ(Shown.shownNormalBy, 0u) << "shown other than minimised after message 0x" << std::hex
-                                       << Shown.shownNormalBy;
+    EXPECT_EQ(Shown.shownNormalBy, 0u)
+        << "shown other than minimised after message 0x" << std::hex << Shown.shownNormalBy;
     // The file is the picture at its own size: 640 pixels make rows of 80 bytes.
     EXPECT_EQ(ReadFileBytes(folder + "out.bmp").size(), 1090u + 80u * 480u);
 }

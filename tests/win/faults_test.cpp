@@ -64,7 +64,9 @@ size_t PeakWorkingSet() {
     return c.PeakWorkingSetSize;
 }
 
-std::string Status(HWND w) { return TextOf(GetDlgItem(w, IDC_STATUS)); }
+std::string Status(HWND w) {
+    return TextOf(GetDlgItem(w, IDC_STATUS));
+}
 
 TEST(BrokenPictures, DroppedOnesKeepThePictureShown) {
     const std::string scratch = ScratchFolder("faults-drop");

@@ -110,7 +110,9 @@ std::string DismissMessageBox() {
     return text;
 }
 
-std::string TextOf(HWND window) { return WindowTextOf(window); }
+std::string TextOf(HWND window) {
+    return WindowTextOf(window);
+}
 
 std::string ClassOf(HWND window) {
     char name[256] = {};
@@ -161,7 +163,8 @@ std::string ScratchFolder(const std::string& name) {
     return folder + "\\";
 }
 
-void WriteBmp32(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {
+void WriteBmp32(const std::string& path, int width, int height,
+                const std::vector<uint32_t>& pixels) {
     std::ofstream f(path, std::ios::binary);
     const uint32_t image = static_cast<uint32_t>(width) * height * 4;
     auto put32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -186,7 +189,8 @@ void WriteBmp32(const std::string& path, int width, int height, const std::vecto
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
+                                std::istreambuf_iterator<char>());
 }
 
 HDROP MakeDrop(const std::vector<std::string>& paths) {

@@ -48,7 +48,8 @@ std::vector<uint32_t> CanvasPixels(HWND view, int& width, int& height);
 std::string ScratchFolder(const std::string& name);
 
 // Writes a 32-bit BMP (a lossless fixture GDI+ reads) of top-down 0x00RRGGBB pixels.
-void WriteBmp32(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
+void WriteBmp32(const std::string& path, int width, int height,
+                const std::vector<uint32_t>& pixels);
 
 // File contents (empty when missing).
 std::vector<uint8_t> ReadFileBytes(const std::string& path);

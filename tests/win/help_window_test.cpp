@@ -46,7 +46,7 @@ SIZE IconSize(HICON icon) {
 }
 
 // Character range of the first occurrence of `text` in the control.
-CHARRANGE Find(HWND control, const char *text) {
+CHARRANGE Find(HWND control, const char* text) {
     FINDTEXTA find{};
     find.chrg = {0, -1};
     find.lpstrText = text;
@@ -88,7 +88,7 @@ class HelpWindow : public testing::Test {
     // closes it afterwards if the action left it open. Returns whether the action left it open.
     // A one-shot timer of its own starts the action: the action pumps messages, and a periodic
     // timer would call it again from inside itself.
-    bool WithHelpOpen(const std::function<void(HWND dialog, HWND text)> &action) {
+    bool WithHelpOpen(const std::function<void(HWND dialog, HWND text)>& action) {
         action_ = &action;
         ran_ = false;
         leftOpen_ = false;
@@ -117,7 +117,7 @@ class HelpWindow : public testing::Test {
         }
     }
 
-    static inline const std::function<void(HWND, HWND)> *action_ = nullptr;
+    static inline const std::function<void(HWND, HWND)>* action_ = nullptr;
     static inline bool ran_ = false, leftOpen_ = false;
     static inline HWND mainWindow_ = nullptr;
 };
@@ -159,8 +159,8 @@ TEST_F(HelpWindow, ControlsComeInOrderWithTheirRectanglesTextsAndStyles) {
     WithHelpOpen([&](HWND dialog, HWND) {
         struct Expected {
             int id;
-            const char *className;
-            const char *text;
+            const char* className;
+            const char* text;
             RECT rect;
             DWORD style;
         };
@@ -177,7 +177,7 @@ TEST_F(HelpWindow, ControlsComeInOrderWithTheirRectanglesTextsAndStyles) {
              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
         };
         HWND child = GetWindow(dialog, GW_CHILD);
-        for (const Expected &e : expected) {
+        for (const Expected& e : expected) {
             SCOPED_TRACE(e.className);
             ASSERT_NE(child, nullptr);
             EXPECT_EQ(GetDlgCtrlID(child), e.id);
@@ -205,12 +205,12 @@ TEST_F(HelpWindow, ControlsComeInOrderWithTheirRectanglesTextsAndStyles) {
 }
 
 struct CloseCase {
-    const char *name;
+    const char* name;
     std::function<void(HWND dialog)> act;
     bool closes;
 };
 
-void PrintTo(const CloseCase &c, std::ostream *os) {
+void PrintTo(const CloseCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -246,7 +246,7 @@ const CloseCase kCloseCases[] = {
      true},
 };
 
-std::string CloseCaseName(const testing::TestParamInfo<CloseCase> &c) {
+std::string CloseCaseName(const testing::TestParamInfo<CloseCase>& c) {
     return c.param.name;
 }
 
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, HelpWindowClosing, testing::ValuesIn(kCloseCas
 TEST_F(HelpWindow, TextShowsTheTranslatedDocument) {
     WithHelpOpen([&](HWND, HWND text) {
         const std::string shown = TextOf(text);
-        for (const char *words :
+        for (const char* words :
              {"Duskmoor is a Windows utility to convert any colored image",
               "1. normal Win32 mode:", "\"Load image\"", "with a trailing \"_1bpp\" string",
               "Duskmoor \"origin_img.ext\" -128 [\"target_img.bmp\"]",
@@ -263,14 +263,14 @@ TEST_F(HelpWindow, TextShowsTheTranslatedDocument) {
               "Find more at https://duskmoor.example.org/"}) {
             EXPECT_NE(shown.find(words), std::string::npos) << "missing: " << words;
         }
-        for (const char *markup :
+        for (const char* markup :
              {"[b]", "[eol]", "[blue]", "[font:", "\\line", "rtf1", "fonttbl"}) {
             EXPECT_EQ(shown.find(markup), std::string::npos) << markup;
         }
 
         const COLORREF kAutoColour = 0xFF000000;
         struct Format {
-            const char *words;
+            const char* words;
             bool bold, italic;
             COLORREF colour; // kAutoColour: the automatic colour
         };
@@ -282,7 +282,7 @@ TEST_F(HelpWindow, TextShowsTheTranslatedDocument) {
             {"-128 is", false, false, kAutoColour},
             {"Ctrl+V", true, false, kAutoColour},
         };
-        for (const Format &f : formats) {
+        for (const Format& f : formats) {
             SCOPED_TRACE(f.words);
             const CHARRANGE range = Find(text, f.words);
             ASSERT_GE(range.cpMin, 0);
@@ -309,14 +309,13 @@ TEST_F(HelpWindow, OneLeftPressOnTheLinkOpensItOnceAndMovesOpenNothing) {
         const CHARRANGE link = Find(text, kDuskmoorHomePage);
         ASSERT_GE(link.cpMin, 0);
         const LPARAM point = PointAt(text, link.cpMin + 3);
-        for (int i = 0; i < 3; ++i)
-            PostMessageA(text, WM_MOUSEMOVE, 0, point + i);
+        for (int i = 0; i < 3; ++i) PostMessageA(text, WM_MOUSEMOVE, 0, point + i);
         PumpUntilIdle(100);
         EXPECT_TRUE(g_shellCalls.empty()) << "a mouse move opened the link";
 
         Click(text, point);
         ASSERT_EQ(g_shellCalls.size(), 1u);
-        const ShellCall &call = g_shellCalls[0];
+        const ShellCall& call = g_shellCalls[0];
         EXPECT_EQ(call.window, nullptr);
         EXPECT_EQ(call.verb, "open");
         EXPECT_EQ(call.file, kDuskmoorHomePage);
@@ -383,7 +382,7 @@ LONG_PTR g_procAtNcDestroy = 0;
 HANDLE g_oldProcAtNcDestroy = nullptr, g_paintFlagAtNcDestroy = nullptr;
 
 LRESULT CALLBACK WatchDestroy(int code, WPARAM wParam, LPARAM lParam) {
-    const CWPSTRUCT *sent = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && sent->hwnd == g_watched && sent->message == WM_NCDESTROY) {
         g_sawNcDestroy = true;
         g_procAtNcDestroy = GetWindowLongPtrA(sent->hwnd, GWLP_WNDPROC);

@@ -40,7 +40,9 @@ Objects Count() {
     return o;
 }
 
-std::string Status(HWND w) { return TextOf(GetDlgItem(w, IDC_STATUS)); }
+std::string Status(HWND w) {
+    return TextOf(GetDlgItem(w, IDC_STATUS));
+}
 
 // Runs the batch of these names once; returns the status line at its end.
 std::string RunBatchOf(const std::vector<std::string>& names) {
@@ -62,8 +64,8 @@ void ExpectNoGrowth(const std::vector<std::string>& names, const char* what, siz
     const Objects after = Count();
     std::printf("%s: GDI objects %lu -> %lu, user objects %lu -> %lu, windows %lu -> %lu, "
                 "committed memory %zu KB -> %zu KB\n",
-                what, before.gdi, after.gdi, before.user, after.user, before.windows,
-                after.windows, before.committed >> 10, after.committed >> 10);
+                what, before.gdi, after.gdi, before.user, after.user, before.windows, after.windows,
+                before.committed >> 10, after.committed >> 10);
     EXPECT_EQ(status, " Converting finished : " + std::to_string(names.size()) +
                           " bitmaps are ok / 0 are ko");
     EXPECT_LE(after.gdi, before.gdi);
@@ -78,8 +80,9 @@ TEST(Load, FiveHundredSmallPictures) {
     std::vector<std::string> names;
     for (int i = 0; i < 500; ++i) {
         names.push_back(folder + "p" + std::to_string(i) + ".bmp");
-        WriteBmp32(names.back(), 16 + i % 7, 12,
-                   GreyPicture(16 + i % 7, 12, [i](int x, int y) { return (x * 16 + y + i) % 256; }));
+        WriteBmp32(names.back(), 16 + i % 7, 12, GreyPicture(16 + i % 7, 12, [i](int x, int y) {
+                       return (x * 16 + y + i) % 256;
+                   }));
     }
     ExpectNoGrowth(names, "500 small pictures", size_t{2} << 20);
     EXPECT_FALSE(ReadFileBytes(folder + "p499_1bpp.bmp").empty());
@@ -88,12 +91,13 @@ TEST(Load, FiveHundredSmallPictures) {
 TEST(Load, TwentyTwelveMegapixelPictures) {
     const std::string folder = ScratchFolder("load-large");
     const std::string first = folder + "big0.bmp";
-    WriteBmp32(first, 4000, 3000, GreyPicture(4000, 3000, [](int x, int y) { return (x ^ y) & 0xFF; }));
+    WriteBmp32(first, 4000, 3000,
+               GreyPicture(4000, 3000, [](int x, int y) { return (x ^ y) & 0xFF; }));
     std::vector<std::string> names = {first};
     for (int i = 1; i < 20; ++i) {
         names.push_back(folder + "big" + std::to_string(i) + ".bmp");
-        ASSERT_TRUE(CreateHardLinkW(AnsiToWide(names.back()).c_str(), AnsiToWide(first).c_str(),
-                                    nullptr));
+        ASSERT_TRUE(
+            CreateHardLinkW(AnsiToWide(names.back()).c_str(), AnsiToWide(first).c_str(), nullptr));
     }
     ExpectNoGrowth(names, "20 pictures of 12 megapixels", size_t{40} << 20);
     EXPECT_EQ(ReadFileBytes(folder + "big19_1bpp.bmp").size(), 1090u + 500u * 3000u);

@@ -35,7 +35,7 @@ const Expected kControls[] = {
 };
 
 class MainWindowTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         CloseMainWindow(window);
         FileList.clear();
@@ -87,8 +87,8 @@ TEST_F(MainWindowTest, WindowAndControlsAsDesigned) {
     EXPECT_EQ(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0), 255);
     EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 128);
     for (int id : {IDC_PASTE, IDC_HELP}) {
-        const HICON icon = reinterpret_cast<HICON>(
-            SendDlgItemMessageW(window, id, BM_GETIMAGE, IMAGE_ICON, 0));
+        const HICON icon =
+            reinterpret_cast<HICON>(SendDlgItemMessageW(window, id, BM_GETIMAGE, IMAGE_ICON, 0));
         ASSERT_TRUE(icon) << id;
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -205,9 +205,10 @@ TEST_F(MainWindowTest, DropsReplaceFileListAndChooseTheMode) {
 }
 
 TEST_F(MainWindowTest, StartActionsArePosted) {
-    const std::pair<const char*, UINT> cases[] = {
-        {"", 0}, {"a.png\r", WM_LOAD_FILE}, {"CLIPBOARD\r", WM_PASTE_IMAGE},
-        {"a.png\rb.png\r", WM_BATCH_FILES}};
+    const std::pair<const char*, UINT> cases[] = {{"", 0},
+                                                  {"a.png\r", WM_LOAD_FILE},
+                                                  {"CLIPBOARD\r", WM_PASTE_IMAGE},
+                                                  {"a.png\rb.png\r", WM_BATCH_FILES}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         window = OpenMainWindow(c.first, false);
@@ -252,7 +253,8 @@ TEST_F(MainWindowTest, SliderLabelFollowsWithoutAPicture) {
     window = OpenMainWindow();
     HWND slider = GetDlgItem(window, IDC_THRESHOLD);
     SendMessageW(slider, TBM_SETPOS, TRUE, 77);
-    SendMessageW(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 77), reinterpret_cast<LPARAM>(slider));
+    SendMessageW(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 77),
+                 reinterpret_cast<LPARAM>(slider));
     EXPECT_EQ(TextOf(GetDlgItem(window, IDC_THRESHOLD_LABEL)), "b&&w threshold: 77");
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_THRESHOLD_LABEL, STN_CLICKED), 0);
     EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 128);

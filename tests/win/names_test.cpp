@@ -15,7 +15,9 @@ namespace {
 
 const char* const kFolders[] = {"Кириллица", "Ελληνικά", "中文目录", "emoji 😀"};
 
-std::string Status(HWND w) { return TextOf(GetDlgItem(w, IDC_STATUS)); }
+std::string Status(HWND w) {
+    return TextOf(GetDlgItem(w, IDC_STATUS));
+}
 
 // A folder of that name inside a scratch folder, with a small picture in it.
 std::string PictureIn(const std::string& scratch, const std::string& folder,
@@ -31,7 +33,9 @@ bool Exists(const std::string& path) {
     return GetFileAttributesW(AnsiToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-TEST(Names, TheProcessTextIsUtf8) { EXPECT_EQ(GetACP(), 65001u); }
+TEST(Names, TheProcessTextIsUtf8) {
+    EXPECT_EQ(GetACP(), 65001u);
+}
 
 TEST(Names, DroppedPicturesLoadAndSaveUnderTheirNames) {
     const std::string scratch = ScratchFolder("names-drop");

@@ -20,14 +20,14 @@ std::string Status(HWND w) {
     return TextOf(GetDlgItem(w, IDC_STATUS));
 }
 
-void WriteText(const std::string &path, const char *text) {
-    FILE *f = fopen(path.c_str(), "wb");
+void WriteText(const std::string& path, const char* text) {
+    FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputs(text, f);
     fclose(f);
 }
 
-const char *const kDescriptions[] = {"All Images",
+const char* const kDescriptions[] = {"All Images",
                                      "Windows Bitmap (*.bmp)",
                                      "Windows Icon (*.ico)",
                                      "Portable Network Graphic (*.png)",
@@ -125,8 +125,8 @@ TEST(OpenDialog, FileThatDoesNotDecodeChangesNothing) {
     ASSERT_NE(SourceImage, nullptr);
     const std::string status = Status(w);
     const std::vector<uint32_t> view = SourcePixels(w);
-    Gdiplus::GpImage *shown = SourceImage;
-    for (const char *name : {"notes.png", "scan.pcx"}) {
+    Gdiplus::GpImage* shown = SourceImage;
+    for (const char* name : {"notes.png", "scan.pcx"}) {
         SCOPED_TRACE(name);
         FileList = "C:\\before.png\r";
         Visit direct;
@@ -167,10 +167,10 @@ TEST(OpenDialog, GoodFileLoadsAndTheDirectoryStays) {
     ASSERT_NE(picture, 0);
     ASSERT_NE(picture, 65535);
     int width, height;
-    PictureSize(reinterpret_cast<Gdiplus::GpImage *>(picture), width, height);
+    PictureSize(reinterpret_cast<Gdiplus::GpImage*>(picture), width, height);
     EXPECT_EQ(width, 3);
     EXPECT_EQ(height, 2);
-    Gdiplus::DllExports::GdipDisposeImage(reinterpret_cast<Gdiplus::GpImage *>(picture));
+    Gdiplus::DllExports::GdipDisposeImage(reinterpret_cast<Gdiplus::GpImage*>(picture));
     EXPECT_EQ(FileList, path + '\r');
     EXPECT_EQ(SourceImage, nullptr); // the dialog itself loads nothing
     EXPECT_EQ(CurrentDirectory(), directory);

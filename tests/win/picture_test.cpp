@@ -31,7 +31,7 @@ int ReferenceY(uint32_t pixel) {
     return static_cast<int>(std::nearbyint(l));
 }
 
-std::vector<uint32_t> ReferenceResult(const std::vector<uint32_t> &pixels, int threshold) {
+std::vector<uint32_t> ReferenceResult(const std::vector<uint32_t>& pixels, int threshold) {
     std::vector<uint32_t> out(pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i)
         out[i] = ReferenceY(pixels[i]) >= threshold ? 0x00FFFFFFu : 0u;
@@ -43,7 +43,7 @@ std::vector<uint32_t> ReferenceResult(const std::vector<uint32_t> &pixels, int t
 std::vector<uint32_t> Pattern(int width, int height, uint32_t seed) {
     std::vector<uint32_t> px(static_cast<size_t>(width) * height);
     uint32_t s = seed * 2654435761u + 1;
-    for (uint32_t &p : px) {
+    for (uint32_t& p : px) {
         s = s * 1664525u + 1013904223u;
         p = (s >> 8) & 0x00FFFFFF;
     }
@@ -57,24 +57,22 @@ std::vector<uint32_t> Pattern(int width, int height, uint32_t seed) {
 
 // --- a PNG writer with stored (uncompressed) deflate blocks, for pictures with alpha ---
 
-void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-uint32_t Crc32(const uint8_t *p, size_t n, uint32_t crc = 0) {
+uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
     crc = ~crc;
     for (size_t i = 0; i < n; ++i) {
         crc ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
     }
     return ~crc;
 }
 
-void PutBe32(std::vector<uint8_t> &out, uint32_t v) {
-    for (int i = 3; i >= 0; --i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void PngChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data) {
+void PngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
     PutBe32(out, static_cast<uint32_t>(data.size()));
     std::vector<uint8_t> body(type, type + 4);
     body.insert(body.end(), data.begin(), data.end());
@@ -84,9 +82,9 @@ void PngChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uin
 
 // A PNG of the given colour type from its filtered rows (a filter byte, then the row) and
 // the chunks that go before the image data.
-void WritePng(const std::string &path, int width, int height, uint8_t colourType,
-              const std::vector<uint8_t> &raw,
-              const std::vector<std::pair<const char *, std::vector<uint8_t>>> &chunks) {
+void WritePng(const std::string& path, int width, int height, uint8_t colourType,
+              const std::vector<uint8_t>& raw,
+              const std::vector<std::pair<const char*, std::vector<uint8_t>>>& chunks) {
     std::vector<uint8_t> z = {0x78, 0x01};
     uint32_t a = 1, b = 0;
     for (uint8_t c : raw) {
@@ -114,16 +112,15 @@ void WritePng(const std::string &path, int width, int height, uint8_t colourType
     PutBe32(ihdr, static_cast<uint32_t>(height));
     ihdr.insert(ihdr.end(), {8, colourType, 0, 0, 0}); // 8 bits, deflate, no filter, no interlace
     PngChunk(file, "IHDR", ihdr);
-    for (const auto &c : chunks)
-        PngChunk(file, c.first, c.second);
+    for (const auto& c : chunks) PngChunk(file, c.first, c.second);
     PngChunk(file, "IDAT", z);
     PngChunk(file, "IEND", {});
     WriteBytes(path, file);
 }
 
 // Top-down 0xAARRGGBB pixels as an 8-bit RGBA PNG.
-void WritePngRgba(const std::string &path, int width, int height,
-                  const std::vector<uint32_t> &argb) {
+void WritePngRgba(const std::string& path, int width, int height,
+                  const std::vector<uint32_t>& argb) {
     std::vector<uint8_t> raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0); // no filter
@@ -139,8 +136,8 @@ void WritePngRgba(const std::string &path, int width, int height,
 }
 
 // The same pixels as a paletted PNG with a transparency chunk (at most 256 distinct values).
-void WritePngPalette(const std::string &path, int width, int height,
-                     const std::vector<uint32_t> &argb) {
+void WritePngPalette(const std::string& path, int width, int height,
+                     const std::vector<uint32_t>& argb) {
     std::vector<uint32_t> palette;
     std::vector<uint8_t> raw;
     for (int y = 0; y < height; ++y) {
@@ -161,14 +158,14 @@ void WritePngPalette(const std::string &path, int width, int height,
     WritePng(path, width, height, 3, raw, {{"PLTE", plte}, {"tRNS", trns}});
 }
 
-void WriteBytes(const std::string &path, const std::vector<uint8_t> &bytes) {
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()),
+        .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
 }
 
 // Names in a folder, "." and ".." left out.
-std::vector<std::string> FolderEntries(const std::string &folder) {
+std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
@@ -191,19 +188,19 @@ HWND View(HWND window, int id) {
     return GetDlgItem(window, id);
 }
 
-std::vector<uint32_t> Pixels(HWND window, int id, int &width, int &height) {
+std::vector<uint32_t> Pixels(HWND window, int id, int& width, int& height) {
     return CanvasPixels(View(window, id), width, height);
 }
 
 // Loads a picture the way a drop or the Load command does, and pumps until it is handled.
-void Load(HWND window, const std::string &path) {
+void Load(HWND window, const std::string& path) {
     FileList = path + "\r";
     PostMessageW(window, WM_LOAD_FILE, 0, 0);
     PumpUntilIdle();
 }
 
 // Loads a picture that must fail: returns the text of the box shown meanwhile.
-std::string LoadExpectingBox(HWND window, const std::string &path) {
+std::string LoadExpectingBox(HWND window, const std::string& path) {
     std::string text;
     WhileModal([&] {
         text = DismissMessageBox();
@@ -236,8 +233,8 @@ class PictureRoad : public testing::Test {
         FileList.clear();
         CurrentFile.clear();
     }
-    std::string Fixture(const std::string &name, int width, int height, uint32_t seed,
-                        std::vector<uint32_t> *pixels = nullptr) {
+    std::string Fixture(const std::string& name, int width, int height, uint32_t seed,
+                        std::vector<uint32_t>* pixels = nullptr) {
         const std::vector<uint32_t> px = Pattern(width, height, seed);
         WriteBmp32(folder + name, width, height, px);
         if (pixels) *pixels = px;
@@ -346,7 +343,7 @@ TEST_F(PictureRoad, ViewsAndWindowFollowThePictureSize) {
         return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                std::to_string(r.right) + "," + std::to_string(r.bottom);
     };
-    for (const LayoutCase &c : cases) {
+    for (const LayoutCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         RECT before;
         GetWindowRect(window, &before);
@@ -387,14 +384,14 @@ TEST_F(PictureRoad, ViewsAndWindowFollowThePictureSize) {
 TEST_F(PictureRoad, SecondLoadDisposesTheFirstPicture) {
     const std::string a = Fixture("a.bmp", 8, 8, 1);
     const std::string b = Fixture("b.bmp", 8, 8, 2);
-    auto exclusive = [](const std::string &path) {
+    auto exclusive = [](const std::string& path) {
         HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (f == INVALID_HANDLE_VALUE) return false;
         CloseHandle(f);
         return true;
     };
     Load(window, a);
-    Gdiplus::GpImage *first = SourceImage;
+    Gdiplus::GpImage* first = SourceImage;
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(exclusive(a)) << "the live picture should hold its file";
     Load(window, b);
@@ -404,7 +401,7 @@ TEST_F(PictureRoad, SecondLoadDisposesTheFirstPicture) {
 }
 
 struct FailedLoadCase {
-    const char *name;
+    const char* name;
     std::vector<uint8_t> bytes; // empty: the file does not exist
 };
 
@@ -412,8 +409,7 @@ std::vector<uint8_t> HugeBmpHeader() {
     // A 24-bit BMP that declares 65535 x 65535 pixels and carries a few bytes of data.
     std::vector<uint8_t> b(54 + 16, 0);
     auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
     b[0] = 'B';
     b[1] = 'M';
@@ -437,10 +433,10 @@ TEST_F(PictureRoad, FailedLoadKeepsThePictureShownAndSaysSo) {
     std::vector<uint32_t> px;
     const std::string shown = Fixture("shown.bmp", 20, 10, 5, &px);
     Load(window, shown);
-    Gdiplus::GpImage *picture = SourceImage;
+    Gdiplus::GpImage* picture = SourceImage;
     int w, h;
     const std::vector<uint32_t> result = Pixels(window, IDC_RESULT_VIEW, w, h);
-    for (const FailedLoadCase &c : cases) {
+    for (const FailedLoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.bytes.empty()) WriteBytes(folder + c.name, c.bytes);
         EXPECT_EQ(LoadExpectingBox(window, folder + c.name), "Error loading image");
@@ -468,10 +464,10 @@ TEST_F(PictureRoad, PictureTooLargeIsRefused) {
     std::vector<uint32_t> px;
     const std::string shown = Fixture("shown.bmp", 12, 9, 6, &px);
     Load(window, shown);
-    Gdiplus::GpImage *picture = SourceImage;
+    Gdiplus::GpImage* picture = SourceImage;
     for (SIZE size : {SIZE{40000, 1}, SIZE{1, 40000}, SIZE{20000, 20000}}) {
         SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
-        Gdiplus::GpBitmap *big = nullptr;
+        Gdiplus::GpBitmap* big = nullptr;
         ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromScan0(
                       size.cx, size.cy, 0, PixelFormat1bppIndexed, nullptr, &big),
                   Gdiplus::Ok);
@@ -504,7 +500,7 @@ TEST_F(PictureRoad, TransparentPixelsConvertAsButtonFace) {
 
     WritePngRgba(folder + "alpha.png", w, h, argb);
     WritePngPalette(folder + "palette.png", w, h, argb);
-    for (const char *name : {"alpha.png", "palette.png"}) {
+    for (const char* name : {"alpha.png", "palette.png"}) {
         SCOPED_TRACE(name);
         Load(window, folder + name);
         ASSERT_EQ(TextOf(View(window, IDC_STATUS)), " Loaded " + folder + name + " (6x4)");
@@ -525,7 +521,7 @@ TEST_F(PictureRoad, TransparentPixelsConvertAsButtonFace) {
 // The canvas as GDI itself converts it to one bit per pixel, rows bottom-up: the pixel rows a
 // capture of the visible window would give.
 std::vector<uint8_t> GdiOneBitRows(HWND view) {
-    Canvas *c = CanvasOf(view);
+    Canvas* c = CanvasOf(view);
     if (!c) return {};
     struct {
         BITMAPINFOHEADER header;
@@ -540,7 +536,7 @@ std::vector<uint8_t> GdiOneBitRows(HWND view) {
     const size_t stride = static_cast<size_t>((c->width + 31) / 32) * 4;
     std::vector<uint8_t> rows(stride * c->height);
     GetDIBits(c->dc, c->bitmap, 0, static_cast<UINT>(c->height), rows.data(),
-              reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS);
+              reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
     // Padding bits carry no pixels; the file has them zero.
     for (int y = 0; y < c->height; ++y)
         for (size_t bit = static_cast<size_t>(c->width); bit < stride * 8; ++bit)
@@ -608,7 +604,7 @@ TEST_F(PictureRoad, FailedWriteLeavesNoFileBehind) {
     CreateDirectoryA((folder + "sub").c_str(), nullptr);
     WriteBytes(folder + "sub\\inside.txt", {'k', 'e', 'e', 'p'});
     const std::string targets[] = {folder + "nowhere\\out.bmp", folder + "sub", folder + "sub\\"};
-    for (const std::string &t : targets) {
+    for (const std::string& t : targets) {
         SCOPED_TRACE(t);
         EXPECT_EQ(SaveWindowBitmap(t.c_str(), result, BI_RGB, 1), 0);
     }
@@ -622,7 +618,7 @@ TEST_F(PictureRoad, FailedWriteLeavesNoFileBehind) {
 struct ArgumentCase {
     DWORD compression;
     WORD bitCount;
-    const char *message; // nullptr: the checks pass
+    const char* message; // nullptr: the checks pass
 };
 
 TEST_F(PictureRoad, ArgumentChecksShowTheirMessageWithoutOwner) {
@@ -639,7 +635,7 @@ TEST_F(PictureRoad, ArgumentChecksShowTheirMessageWithoutOwner) {
     };
     Load(window, Fixture("a.bmp", 4, 4, 10));
     const std::string target = folder + "out.bmp";
-    for (const ArgumentCase &c : cases) {
+    for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.compression << "/" << c.bitCount);
         std::string text, caption;
         HWND owner = window;
@@ -674,14 +670,13 @@ TEST_F(PictureRoad, ThresholdPixelsConvertsSectionsAndCompatibleBitmaps) {
     const std::vector<uint32_t> px = Pattern(w, h, 11);
     BITMAPINFO bi = TopDown32(w, h);
     HDC screen = GetDC(nullptr);
-    void *bits = nullptr;
+    void* bits = nullptr;
     HBITMAP section = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HBITMAP compatible = CreateCompatibleBitmap(screen, w, h);
     for (HBITMAP bitmap : {section, compatible}) {
         ASSERT_NE(bitmap, nullptr);
         std::vector<uint32_t> in = px;
-        for (uint32_t &p : in)
-            p |= 0x7F000000u; // byte 3 takes no part
+        for (uint32_t& p : in) p |= 0x7F000000u; // byte 3 takes no part
         SetDIBits(screen, bitmap, 0, h, in.data(), &bi, DIB_RGB_COLORS);
         ThresholdPixels(bitmap, 129);
         std::vector<uint32_t> out(px.size());

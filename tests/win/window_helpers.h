@@ -27,7 +27,7 @@ struct Visit {
     int typeSelected = -1;
 };
 
-inline HWND FindChild(HWND parent, const char *className) {
+inline HWND FindChild(HWND parent, const char* className) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (ClassOf(c) == className) return c;
         if (HWND inner = FindChild(c, className)) return inner;
@@ -47,7 +47,7 @@ inline HWND FileNameEdit(HWND dialog) {
 
 // An action for WhileModal that gives up (returns true) once it has waited too long, so that
 // a window that never comes leaves no action behind for later tests.
-template <typename F> std::function<bool()> WithDeadline(Visit *visit, DWORD milliseconds, F step) {
+template <typename F> std::function<bool()> WithDeadline(Visit* visit, DWORD milliseconds, F step) {
     auto start = std::make_shared<DWORD>(0);
     return [=]() {
         if (*start == 0) *start = GetTickCount() | 1;
@@ -57,14 +57,14 @@ template <typename F> std::function<bool()> WithDeadline(Visit *visit, DWORD mil
 }
 
 // Pumps until a queued answer has run or given up.
-inline void AwaitAnswer(const Visit &visit) {
+inline void AwaitAnswer(const Visit& visit) {
     PumpUntil([&] { return visit.finished; }, 60000);
 }
 
 // Answers the next file dialog with this title: records it, types name (unless keepName)
 // and presses button (IDOK or IDCANCEL).
-inline void AnswerFileDialog(const std::string &title, const std::string &name, int button,
-                             Visit *visit, bool keepName = false, DWORD wait = 20000) {
+inline void AnswerFileDialog(const std::string& title, const std::string& name, int button,
+                             Visit* visit, bool keepName = false, DWORD wait = 20000) {
     WhileModal(WithDeadline(visit, wait, [=]() {
         HWND dialog = FindThreadWindow("#32770", title);
         if (!dialog) return false;
@@ -91,7 +91,7 @@ inline void AnswerFileDialog(const std::string &title, const std::string &name, 
 }
 
 // Answers the next message box captioned "Error" (within the time given) with OK.
-inline void AnswerErrorBox(Visit *visit, DWORD milliseconds = 5000) {
+inline void AnswerErrorBox(Visit* visit, DWORD milliseconds = 5000) {
     WhileModal(WithDeadline(visit, milliseconds, [=]() {
         HWND box = FindThreadWindow("#32770", "Error");
         if (!box) return false;
@@ -123,7 +123,7 @@ template <typename Grey> std::vector<uint32_t> GreyPicture(int width, int height
 }
 
 // The expected result of a grey picture: white where the grey level reaches the threshold.
-inline std::vector<uint32_t> ExpectedResult(const std::vector<uint32_t> &greys, int threshold) {
+inline std::vector<uint32_t> ExpectedResult(const std::vector<uint32_t>& greys, int threshold) {
     std::vector<uint32_t> out(greys.size());
     for (size_t i = 0; i < greys.size(); ++i)
         out[i] = static_cast<int>(greys[i] & 0xFF) >= threshold ? 0x00FFFFFFu : 0u;
@@ -131,7 +131,7 @@ inline std::vector<uint32_t> ExpectedResult(const std::vector<uint32_t> &greys, 
 }
 
 // Loads a picture file into the window as a drop of that one file does.
-inline void DropOne(HWND window, const std::string &path) {
+inline void DropOne(HWND window, const std::string& path) {
     SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({path})), 0);
     PumpUntilIdle();
 }
@@ -157,18 +157,18 @@ inline std::string CurrentDirectory() {
 }
 
 // The text shown for a long path: its first 34 characters, "..." and its last 34.
-inline std::string Shortened(const std::string &path) {
+inline std::string Shortened(const std::string& path) {
     return path.size() <= 70 ? path : path.substr(0, 34) + "..." + path.substr(path.size() - 34);
 }
 
 // Replaces the clipboard's contents by one block of this format holding these bytes.
-inline bool PutOnClipboard(UINT format, const std::vector<uint8_t> &bytes) {
+inline bool PutOnClipboard(UINT format, const std::vector<uint8_t>& bytes) {
     if (!OpenClipboard(nullptr)) return false;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     bool ok = false;
     if (block) {
-        if (void *p = GlobalLock(block)) {
+        if (void* p = GlobalLock(block)) {
             memcpy(p, bytes.data(), bytes.size());
             GlobalUnlock(block);
             ok = SetClipboardData(format, block) != nullptr;
@@ -182,7 +182,7 @@ inline bool PutOnClipboard(UINT format, const std::vector<uint8_t> &bytes) {
 // A 40-byte info header followed by the given bytes (masks, colour table, rows).
 inline std::vector<uint8_t> DibBlock(int32_t width, int32_t height, uint16_t bits,
                                      uint32_t compression, uint32_t colorsUsed,
-                                     const std::vector<uint8_t> &rest) {
+                                     const std::vector<uint8_t>& rest) {
     BITMAPINFOHEADER h{};
     h.biSize = sizeof h;
     h.biWidth = width;
@@ -198,7 +198,7 @@ inline std::vector<uint8_t> DibBlock(int32_t width, int32_t height, uint16_t bit
 }
 
 // A 32-bit bottom-up block of top-down 0x00RRGGBB pixels.
-inline std::vector<uint8_t> Dib32(int width, int height, const std::vector<uint32_t> &pixels) {
+inline std::vector<uint8_t> Dib32(int width, int height, const std::vector<uint32_t>& pixels) {
     std::vector<uint8_t> rows;
     for (int y = height - 1; y >= 0; --y)
         for (int x = 0; x < width; ++x) {
