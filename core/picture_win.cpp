@@ -45,6 +45,29 @@ bool PictureIsOpaque(GpImage* image) {
     return (format & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0;
 }
 
+// An opaque bitmap's decoded pixels are what drawing it 1:1 gives: they are read straight
+// into the canvas, without a drawing pass. False when the picture needs drawing.
+bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height) {
+    ImageType type = ImageTypeUnknown;
+    if (!PictureIsOpaque(image) || width != canvas.width || height != canvas.height ||
+        DllExports::GdipGetImageType(image, &type) != Ok || type != ImageTypeBitmap)
+        return false;
+    GpBitmap* bitmap = static_cast<GpBitmap*>(image);
+    BitmapData data{};
+    data.Width = static_cast<UINT>(width);
+    data.Height = static_cast<UINT>(height);
+    data.Stride = width * 4;
+    data.PixelFormat = PixelFormat32bppRGB;
+    data.Scan0 = canvas.bits;
+    const GpRect rect(0, 0, width, height);
+    GdiFlush();
+    if (DllExports::GdipBitmapLockBits(bitmap, &rect, ImageLockModeRead | ImageLockModeUserInputBuf,
+                                       PixelFormat32bppRGB, &data) != Ok)
+        return false;
+    DllExports::GdipBitmapUnlockBits(bitmap, &data);
+    return true;
+}
+
 bool FitViewsToPicture(HWND window, int width, int height) {
     if (!PictureSizeAcceptable(width, height)) return false;
     // Both canvases first: a picture whose canvases cannot be had changes nothing. They are
@@ -97,31 +120,39 @@ bool FitViewsToPicture(HWND window, int width, int height) {
     return true;
 }
 
+namespace {
+
+// Draws SourceImage 1:1 into the canvas: transparent parts blend over the button-face
+// colour. A picture without transparency covers the canvas, and only its outermost pixels
+// could take anything from beneath (an edge blend), so only they are given the colour first.
+void DrawPicture(Canvas& canvas, int width, int height) {
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    if (!CanvasIsFace(canvas)) {
+        if (PictureIsOpaque(SourceImage))
+            FillCanvasFrame(canvas, face);
+        else
+            FillCanvas(canvas, face);
+    }
+    GpGraphics* g = nullptr;
+    bool drawn = false;
+    if (SourceImage && DllExports::GdipCreateFromHDC(canvas.dc, &g) == Ok) {
+        ScopedGraphics graphics(g);
+        drawn = DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
+                                              static_cast<REAL>(height)) == Ok;
+    }
+    GdiFlush();
+    if (!drawn) FillCanvas(canvas, face); // a failed drawing shows the background
+}
+
+} // namespace
+
 void DrawSourceView(HWND window) {
     int width, height;
     PictureSize(SourceImage, width, height);
     HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
     if (Canvas* canvas = CanvasOf(view)) {
-        // Transparent parts blend over the button-face colour. A picture without
-        // transparency covers the canvas, and only its outermost pixels could take anything
-        // from beneath (an edge blend), so only they are given the colour first.
-        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-        if (!CanvasIsFace(*canvas)) {
-            if (PictureIsOpaque(SourceImage))
-                FillCanvasFrame(*canvas, face);
-            else
-                FillCanvas(*canvas, face);
-        }
-        GpGraphics* g = nullptr;
-        bool drawn = false;
-        if (SourceImage && DllExports::GdipCreateFromHDC(canvas->dc, &g) == Ok) {
-            ScopedGraphics graphics(g);
-            drawn =
-                DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
-                                              static_cast<REAL>(height)) == Ok;
-        }
-        GdiFlush();
-        if (!drawn) FillCanvas(*canvas, face); // a failed drawing shows the background
+        if (!ReadOpaquePixels(SourceImage, *canvas, width, height))
+            DrawPicture(*canvas, width, height);
         ++canvas->generation;
         RepaintView(view);
     }
