@@ -33,11 +33,12 @@ struct FindData {
     const char* className;
     std::string titlePart;
     HWND found = nullptr;
+    HWND skip = nullptr;
 };
 
 BOOL CALLBACK FindProc(HWND w, LPARAM lp) {
     auto* d = reinterpret_cast<FindData*>(lp);
-    if (!IsWindowVisible(w)) return TRUE;
+    if (!IsWindowVisible(w) || w == d->skip) return TRUE;
     if (d->className && ClassOf(w) != d->className) return TRUE;
     if (TextOf(w).find(d->titlePart) == std::string::npos) return TRUE;
     d->found = w;
@@ -101,7 +102,11 @@ HWND FindThreadWindow(const char* className, const std::string& titlePart) {
 }
 
 std::string DismissMessageBox() {
-    HWND box = FindThreadWindow("#32770", "");
+    // The main window is a dialog too: the box is any other one.
+    FindData d{"#32770", ""};
+    d.skip = MainWindow;
+    EnumThreadWindows(GetCurrentThreadId(), FindProc, reinterpret_cast<LPARAM>(&d));
+    HWND box = d.found;
     if (!box) return std::string();
     std::string text;
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
