@@ -60,6 +60,7 @@ class Timed {
 
 decltype(&DllExports::GdipLoadImageFromFile) RealLoad;
 decltype(&DllExports::GdipDrawImageRect) RealDraw;
+decltype(&DllExports::GdipBitmapLockBits) RealLockBits;
 decltype(&BitBlt) RealBitBlt;
 decltype(&FillRect) RealFillRect;
 decltype(&CreateDIBSection) RealCreateDIBSection;
@@ -71,6 +72,12 @@ GpStatus WINGDIPAPI TimedLoad(GDIPCONST WCHAR* name, GpImage** image) {
 GpStatus WINGDIPAPI TimedDraw(GpGraphics* g, GpImage* image, REAL x, REAL y, REAL w, REAL h) {
     Timed t(g_times.draw);
     return RealDraw(g, image, x, y, w, h);
+}
+// An opaque picture's pixels are read into the canvas instead of drawn: the same GDI+ step.
+GpStatus WINGDIPAPI TimedLockBits(GpBitmap* bitmap, GDIPCONST GpRect* rect, UINT flags,
+                                  PixelFormat format, BitmapData* data) {
+    Timed t(g_times.draw);
+    return RealLockBits(bitmap, rect, flags, format, data);
 }
 BOOL WINAPI TimedBitBlt(HDC d, int x, int y, int w, int h, HDC s, int sx, int sy, DWORD rop) {
     Timed t(g_times.blit);
@@ -117,13 +124,15 @@ bool RouteImports() {
         RouteImport("gdiplus.dll", "GdipLoadImageFromFile", reinterpret_cast<void*>(TimedLoad)));
     RealDraw = reinterpret_cast<decltype(RealDraw)>(
         RouteImport("gdiplus.dll", "GdipDrawImageRect", reinterpret_cast<void*>(TimedDraw)));
+    RealLockBits = reinterpret_cast<decltype(RealLockBits)>(RouteImport(
+        "gdiplus.dll", "GdipBitmapLockBits", reinterpret_cast<void*>(TimedLockBits)));
     RealBitBlt = reinterpret_cast<decltype(RealBitBlt)>(
         RouteImport("gdi32.dll", "BitBlt", reinterpret_cast<void*>(TimedBitBlt)));
     RealFillRect = reinterpret_cast<decltype(RealFillRect)>(
         RouteImport("user32.dll", "FillRect", reinterpret_cast<void*>(TimedFillRect)));
     RealCreateDIBSection = reinterpret_cast<decltype(RealCreateDIBSection)>(RouteImport(
         "gdi32.dll", "CreateDIBSection", reinterpret_cast<void*>(TimedCreateDIBSection)));
-    return RealLoad && RealDraw && RealBitBlt && RealFillRect && RealCreateDIBSection;
+    return RealLoad && RealDraw && RealLockBits && RealBitBlt && RealFillRect && RealCreateDIBSection;
 }
 
 void PumpUntilIdle() {
@@ -223,7 +232,7 @@ int RunRoad(const std::string& path, const std::string& target) {
     PrintSize();
     const double total = end - start;
     const double gdiplus = g_times.decode + g_times.draw;
-    std::printf("load+fit+draw+render+save: %.1f ms in all; GDI+ decode %.1f ms, draw %.1f ms; "
+    std::printf("load+fit+draw+render+save: %.1f ms in all; GDI+ decode %.1f ms, draw or pixel read %.1f ms; "
                 "beyond GDI+ %.1f ms (target <= 60 ms for 12 MP)\n",
                 total, g_times.decode, g_times.draw, total - gdiplus);
     std::printf("  of which: WM_LOAD_FILE %.1f ms, save %.1f ms; canvas sections %.1f ms, "

@@ -229,18 +229,16 @@ void ThresholdPixels(HBITMAP bitmap, int threshold) {
     if (got < static_cast<int>(sizeof(BITMAP)) || ds.dsBm.bmWidth <= 0 || ds.dsBm.bmHeight <= 0 ||
         !PictureSizeAcceptable(ds.dsBm.bmWidth, ds.dsBm.bmHeight))
         return;
-    const int width = ds.dsBm.bmWidth, height = ds.dsBm.bmHeight;
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[count]);
-    if (!pixels) return;
-    BITMAPINFO bi = TopDown32(width, height);
+    PixelBuffer buffer;
+    if (!AllocatePixelBuffer(buffer, ds.dsBm.bmWidth, ds.dsBm.bmHeight)) return;
+    BITMAPINFO bi = TopDown32(buffer.width, buffer.height);
+    const UINT rows = static_cast<UINT>(buffer.height);
     ScopedWindowDc screen(nullptr);
-    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.get(),
-                                   &bi, DIB_RGB_COLORS) != height)
+    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, rows, buffer.pixels.get(), &bi,
+                                   DIB_RGB_COLORS) != buffer.height)
         return;
-    ThresholdInPlace(pixels.get(), count, threshold);
-    SetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.get(), &bi,
-              DIB_RGB_COLORS);
+    ThresholdInPlace(buffer.pixels.get(), buffer.count(), threshold);
+    SetDIBits(screen.get(), bitmap, 0, rows, buffer.pixels.get(), &bi, DIB_RGB_COLORS);
 }
 
 bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {

@@ -1,5 +1,7 @@
 #include "core/pixel_rule.h"
 
+#include <new>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define DUSKMOOR_X86_DISPATCH 1
 #include <immintrin.h>
@@ -195,6 +197,19 @@ bool HasAvx2() {
 #endif
 
 } // namespace
+
+bool AllocatePixelBuffer(PixelBuffer& buffer, int32_t width, int32_t height) {
+    buffer = PixelBuffer();
+    if (width <= 0 || height <= 0 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > SIZE_MAX / 4)
+        return false;
+    buffer.pixels.reset(new (std::nothrow)
+                            uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)]);
+    if (!buffer.pixels) return false;
+    buffer.width = width;
+    buffer.height = height;
+    return true;
+}
 
 uint8_t RoundedLuma(uint32_t pixel) {
     const int64_t k = ScaledLuma(pixel) + kHalf;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 constexpr uint32_t kWhitePixel = 0x00FFFFFFu;
 constexpr uint32_t kBlackPixel = 0x00000000u;
@@ -14,8 +14,13 @@ constexpr uint32_t kBlackPixel = 0x00000000u;
 struct PixelBuffer {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint32_t> pixels;
+    std::unique_ptr<uint32_t[]> pixels;
+    size_t count() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
 };
+
+// Makes room for width x height pixels; false (and an empty buffer) when the size is not
+// positive or the memory cannot be had.
+bool AllocatePixelBuffer(PixelBuffer& buffer, int32_t width, int32_t height);
 
 // L * 2^27 for the pixel's colour (byte 3 ignored); exact.
 inline int64_t ScaledLuma(uint32_t pixel) {

@@ -172,3 +172,19 @@ TEST(PixelRule, LargeBuffersAtEveryAlignment) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelBuffer, RefusesSizesThatCannotBeHeld) {
+    PixelBuffer b;
+    ASSERT_TRUE(AllocatePixelBuffer(b, 3, 2));
+    EXPECT_EQ(b.count(), 6u);
+    b.pixels[5] = 0x00123456;
+    for (const auto& size : {std::pair<int, int>{0, 5}, {5, 0}, {-1, 5}, {5, -7}}) {
+        EXPECT_FALSE(AllocatePixelBuffer(b, size.first, size.second));
+        EXPECT_EQ(b.count(), 0u);
+        EXPECT_EQ(b.pixels, nullptr);
+    }
+}
+
+} // namespace
