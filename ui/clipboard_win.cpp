@@ -93,12 +93,13 @@ bool PlaceResultOnClipboard(HWND window) {
         header.biBitCount = 32;
         header.biCompression = BI_RGB;
         std::memcpy(bytes, &header, sizeof header);
+        // The canvas's own rows, bottom row first; the canvas stays in its device context.
         GdiFlush();
-        const int rows =
-            GetDIBits(canvas->dc, canvas->bitmap, 0, static_cast<UINT>(canvas->height),
-                      bytes + sizeof header, reinterpret_cast<BITMAPINFO*>(bytes), DIB_RGB_COLORS);
-        if (rows != canvas->height) return false;
-        std::memcpy(bytes, &header, sizeof header); // GetDIBits filled in the image size
+        const size_t stride = static_cast<size_t>(canvas->width) * 4;
+        for (int y = 0; y < canvas->height; ++y)
+            std::memcpy(bytes + sizeof header + stride * static_cast<size_t>(y),
+                        canvas->bits + static_cast<size_t>(canvas->height - 1 - y) * canvas->width,
+                        stride);
     }
     if (!SetClipboardData(CF_DIB, block.get())) return false;
     block.release(); // the clipboard's now
