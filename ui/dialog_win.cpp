@@ -11,6 +11,7 @@ struct DialogState {
     DialogHandler handler = nullptr;
     int showCommand = SW_SHOWNORMAL;
     bool disabledOwner = false;
+    HICON icons[2] = {nullptr, nullptr}; // big and small window icons, the dialog's own
 };
 
 HWND g_accelWindow = nullptr;
@@ -38,6 +39,8 @@ INT_PTR CALLBACK DialogLayerProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     if (state->handler) state->handler(dialog, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         RemovePropA(dialog, kStateProp);
+        for (HICON icon : state->icons)
+            if (icon) DestroyIcon(icon);
         delete state;
     }
     return FALSE;
@@ -120,10 +123,17 @@ HICON LoadIconResource(const char* name, int size, UINT flags) {
 }
 
 void SetDialogIcons(HWND dialog, const char* name) {
-    SendMessageW(dialog, WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(LoadIconResource(name, 32)));
-    SendMessageW(dialog, WM_SETICON, ICON_SMALL,
-                 reinterpret_cast<LPARAM>(LoadIconResource(name, 16)));
+    DialogState* state = StateOf(dialog);
+    const HICON big = LoadIconResource(name, 32), small = LoadIconResource(name, 16);
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    // Released with the dialog: a window opened again and again keeps no icons behind.
+    if (state) {
+        for (HICON icon : state->icons)
+            if (icon) DestroyIcon(icon);
+        state->icons[0] = big;
+        state->icons[1] = small;
+    }
 }
 
 void SetInitialShowState(HWND dialog, int showCommand) {
