@@ -217,22 +217,19 @@ std::string MarkupToRtf(const std::string& markup) {
         RunFixedPass(document, "[" + UpperCase(ColorTable[i].Name) + "]",
                      "\\cf" + std::to_string(i) + " ");
     }
-    RunFixedPass(document, "[B]", "\\b ");
-    RunFixedPass(document, "[/B]", "\\b0 ");
-    RunFixedPass(document, "[I]", "\\i ");
-    RunFixedPass(document, "[/I]", "\\i0 ");
-    RunFixedPass(document, "[U]", "\\ul ");
-    RunFixedPass(document, "[/U]", "\\ul0 ");
+    // The fixed tags around the highlight tag, each pass in this order.
+    static const char* const kStyleTags[][2] = {
+        {"[B]", "\\b "},   {"[/B]", "\\b0 "}, {"[I]", "\\i "},
+        {"[/I]", "\\i0 "}, {"[U]", "\\ul "},  {"[/U]", "\\ul0 "},
+    };
+    static const char* const kLayoutTags[][2] = {
+        {"[/H]", "}"},       {"[C]", "\\pard\\qc "}, {"[R]", "\\pard\\qr "},
+        {"[L]", "\\pard "},  {"[J]", "\\pard\\qj "}, {"[EOL]", "\\line "},
+        {"[EOP]", "\\par "}, {"[EO\xA7]", "\\par "}, {"[NP]", "\\page "},
+    };
+    for (const auto& tag : kStyleTags) RunFixedPass(document, tag[0], tag[1]);
     RunPass(document, "[H:", true, HighlightTagReplacement);
-    RunFixedPass(document, "[/H]", "}");
-    RunFixedPass(document, "[C]", "\\pard\\qc ");
-    RunFixedPass(document, "[R]", "\\pard\\qr ");
-    RunFixedPass(document, "[L]", "\\pard ");
-    RunFixedPass(document, "[J]", "\\pard\\qj ");
-    RunFixedPass(document, "[EOL]", "\\line ");
-    RunFixedPass(document, "[EOP]", "\\par ");
-    RunFixedPass(document, "[EO\xA7]", "\\par ");
-    RunFixedPass(document, "[NP]", "\\page ");
+    for (const auto& tag : kLayoutTags) RunFixedPass(document, tag[0], tag[1]);
     return document.Text;
 }
 
