@@ -1,5 +1,16 @@
-#include "app/startup_win.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/state.h"
+#include "core/file_list.h"
+#include "win/dialog.h"
 
+// The whole program: the main window's run, whose end code is the exit status.
 int main() {
-    return ProgramMain();
+    StartComAndControls();
+    FileList = FileListFromCommandLine(GetCommandLineW());
+    if (!AsksForConsoleRun(FileList)) FreeConsole();
+    StartPictureServices();
+    MainWindow = CreateMainWindow();
+    if (!MainWindow) return 1;
+    return RunModalDialog(MainWindow, MainProc);
 }

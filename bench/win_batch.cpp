@@ -1,12 +1,13 @@
 // One batch run, in-process: the main window with the FileList of the arguments and Save
 // pressed once. Prints the milliseconds the run took. Every file must convert (a failure
 // would show the "Log" box, which nothing here closes).
-#include "app/file_list.h"
-#include "app/globals_win.h"
-#include "app/startup_win.h"
-#include "ui/dialog_win.h"
-#include "ui/ids.h"
-#include "ui/main_window_win.h"
+#include "core/file_list.h"
+#include "app/state.h"
+#include "app/startup.h"
+#include "win/dialog.h"
+#include "core/ids.h"
+#include "app/main_window.h"
+#include "win/text.h"
 
 #include <cstdio>
 

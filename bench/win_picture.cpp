@@ -7,12 +7,14 @@
 // routing the program's imports of them through timing wrappers, so the program's code runs
 // unchanged. Each mode is meant for a process of its own, so that the peak memory figures
 // belong to one picture.
-#include "app/globals_win.h"
-#include "core/canvas_win.h"
-#include "core/picture_win.h"
-#include "ui/dialog_win.h"
-#include "ui/ids.h"
-#include "ui/main_window_win.h"
+#include "app/state.h"
+#include "win/canvas.h"
+#include "app/picture.h"
+#include "win/dialog.h"
+#include "core/ids.h"
+#include "app/main_window.h"
+#include "app/save.h"
+#include "app/startup.h"
 
 #include <commctrl.h>
 #include <psapi.h>
@@ -124,15 +126,16 @@ bool RouteImports() {
         RouteImport("gdiplus.dll", "GdipLoadImageFromFile", reinterpret_cast<void*>(TimedLoad)));
     RealDraw = reinterpret_cast<decltype(RealDraw)>(
         RouteImport("gdiplus.dll", "GdipDrawImageRect", reinterpret_cast<void*>(TimedDraw)));
-    RealLockBits = reinterpret_cast<decltype(RealLockBits)>(RouteImport(
-        "gdiplus.dll", "GdipBitmapLockBits", reinterpret_cast<void*>(TimedLockBits)));
+    RealLockBits = reinterpret_cast<decltype(RealLockBits)>(
+        RouteImport("gdiplus.dll", "GdipBitmapLockBits", reinterpret_cast<void*>(TimedLockBits)));
     RealBitBlt = reinterpret_cast<decltype(RealBitBlt)>(
         RouteImport("gdi32.dll", "BitBlt", reinterpret_cast<void*>(TimedBitBlt)));
     RealFillRect = reinterpret_cast<decltype(RealFillRect)>(
         RouteImport("user32.dll", "FillRect", reinterpret_cast<void*>(TimedFillRect)));
     RealCreateDIBSection = reinterpret_cast<decltype(RealCreateDIBSection)>(RouteImport(
         "gdi32.dll", "CreateDIBSection", reinterpret_cast<void*>(TimedCreateDIBSection)));
-    return RealLoad && RealDraw && RealLockBits && RealBitBlt && RealFillRect && RealCreateDIBSection;
+    return RealLoad && RealDraw && RealLockBits && RealBitBlt && RealFillRect &&
+           RealCreateDIBSection;
 }
 
 void PumpUntilIdle() {
@@ -232,7 +235,8 @@ int RunRoad(const std::string& path, const std::string& target) {
     PrintSize();
     const double total = end - start;
     const double gdiplus = g_times.decode + g_times.draw;
-    std::printf("load+fit+draw+render+save: %.1f ms in all; GDI+ decode %.1f ms, draw or pixel read %.1f ms; "
+    std::printf("load+fit+draw+render+save: %.1f ms in all; GDI+ decode %.1f ms, draw or pixel "
+                "read %.1f ms; "
                 "beyond GDI+ %.1f ms (target <= 60 ms for 12 MP)\n",
                 total, g_times.decode, g_times.draw, total - gdiplus);
     std::printf("  of which: WM_LOAD_FILE %.1f ms, save %.1f ms; canvas sections %.1f ms, "

@@ -50,3 +50,9 @@ std::string TrimBlanks(const std::string& text) {
     const size_t last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
 }
+
+std::string WritableName(const std::string& target, bool utf8) {
+    std::string name = TrimBlanks(target);
+    if (CharCount(name, utf8) > kMaxPathChars) name.clear();
+    return name;
+}

@@ -20,3 +20,8 @@ std::string TargetName(const std::string& source);
 
 // The text with blanks (spaces) removed at both ends.
 std::string TrimBlanks(const std::string& text);
+
+// The name a result may be written under: the target without blanks at both ends, or
+// empty text when that is longer than the program's buffers take (a result is never
+// written under a cut name).
+std::string WritableName(const std::string& target, bool utf8);

@@ -1,6 +1,7 @@
 // The command line comes from whoever starts the program: any UTF-16 text must split,
 // convert and dispatch without a memory error, and the rules must hold for what it gives.
-#include "app/file_list.h"
+#include "core/file_list.h"
+#include "core/text.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The threshold argument is free text: reading it never fails and always gives a value the
 // slider can hold after clamping.
-#include "app/file_list.h"
+#include "core/file_list.h"
 
 #include <cstdlib>
 #include <string>

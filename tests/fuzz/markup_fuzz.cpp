@@ -1,6 +1,6 @@
 // Any markup must translate in bounded time, without memory errors, into a document that keeps
 // its header and its closing "} ": tags never reach past either.
-#include "help/markup.h"
+#include "core/markup.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/batch_report.h"
+#include "core/batch_report.h"
 
 #include <gtest/gtest.h>
 
@@ -60,19 +60,6 @@ TEST(BatchReport, SummaryAndLogBoxText) {
 TEST(BatchReport, SaveCaptionCountsTheNames) {
     EXPECT_EQ(BatchSaveCaption(3), "Save 3 bitmaps");
     EXPECT_EQ(BatchSaveCaption(120), "Save 120 bitmaps");
-}
-
-TEST(ResultFileName, TrimsBlanksAndRefusesNamesTooLong) {
-    EXPECT_EQ(ResultFileName("  C:\\p\\a_1bpp.bmp ", true), "C:\\p\\a_1bpp.bmp");
-    const std::string fits = "C:\\" + std::string(256, 'x'); // 259 characters
-    EXPECT_EQ(ResultFileName(fits, true), fits);
-    EXPECT_EQ(ResultFileName(fits + "y", true), "");           // 260: never a cut name
-    EXPECT_EQ(ResultFileName("  " + fits + "  ", true), fits); // blanks do not count
-    // Characters, not bytes, under UTF-8; bytes under a legacy code page.
-    std::string wide = "C:\\";
-    for (int i = 0; i < 256; ++i) wide += "\xc3\xa9"; // 259 characters, 515 bytes
-    EXPECT_EQ(ResultFileName(wide, true), wide);
-    EXPECT_EQ(ResultFileName(wide, false), "");
 }
 
 } // namespace

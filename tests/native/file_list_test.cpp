@@ -1,4 +1,5 @@
-#include "app/file_list.h"
+#include "core/file_list.h"
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 

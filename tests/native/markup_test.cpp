@@ -1,5 +1,5 @@
-#include "help/help_text.h"
-#include "help/markup.h"
+#include "core/help_text.h"
+#include "core/markup.h"
 
 #include <gtest/gtest.h>
 

@@ -60,4 +60,17 @@ TEST(TrimBlanks, RemovesSpacesAtBothEnds) {
     EXPECT_EQ(TrimBlanks("\tx\t"), "\tx\t");
 }
 
+TEST(WritableName, TrimsBlanksAndRefusesNamesTooLong) {
+    EXPECT_EQ(WritableName("  C:\\p\\a_1bpp.bmp ", true), "C:\\p\\a_1bpp.bmp");
+    const std::string fits = "C:\\" + std::string(256, 'x'); // 259 characters
+    EXPECT_EQ(WritableName(fits, true), fits);
+    EXPECT_EQ(WritableName(fits + "y", true), "");           // 260: never a cut name
+    EXPECT_EQ(WritableName("  " + fits + "  ", true), fits); // blanks do not count
+    // Characters, not bytes, under UTF-8; bytes under a legacy code page.
+    std::string wide = "C:\\";
+    for (int i = 0; i < 256; ++i) wide += "\xc3\xa9"; // 259 characters, 515 bytes
+    EXPECT_EQ(WritableName(wide, true), wide);
+    EXPECT_EQ(WritableName(wide, false), "");
+}
+
 } // namespace

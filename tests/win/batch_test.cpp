@@ -1,14 +1,17 @@
 #include "tests/win/harness.h"
 
-#include "app/globals_win.h"
-#include "app/runs_win.h"
+#include "app/state.h"
+#include "app/console.h"
 #include "core/bmp1.h"
-#include "core/canvas_win.h"
-#include "core/guards_win.h"
-#include "core/picture_win.h"
+#include "win/canvas.h"
+#include "win/guards.h"
+#include "app/picture.h"
 #include "core/pixel_rule.h"
-#include "ui/dialog_win.h"
-#include "ui/ids.h"
+#include "win/dialog.h"
+#include "core/ids.h"
+#include "win/text.h"
+#include "app/batch.h"
+#include "win/files.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Paste from and copy to the real clipboard, CF_DIB in both directions.
 #include "tests/win/window_helpers.h"
 
-#include "app/globals_win.h"
-#include "ui/ids.h"
+#include "app/state.h"
+#include "core/ids.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the end of the window.
 #include "tests/win/window_helpers.h"
 
-#include "app/globals_win.h"
-#include "ui/ids.h"
+#include "app/state.h"
+#include "core/ids.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/win/harness.h"
 
-#include "app/globals_win.h"
-#include "ui/dialog_win.h"
+#include "app/state.h"
+#include "win/dialog.h"
 
 #include <gtest/gtest.h>
 

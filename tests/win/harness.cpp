@@ -1,9 +1,11 @@
 #include "tests/win/harness.h"
 
-#include "app/globals_win.h"
-#include "ui/dialog_win.h"
-#include "ui/main_window_win.h"
-#include "core/canvas_win.h"
+#include "app/state.h"
+#include "win/dialog.h"
+#include "app/main_window.h"
+#include "win/canvas.h"
+#include "win/text.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -1,8 +1,9 @@
 #include "tests/win/harness.h"
 
-#include "help/help_text.h"
-#include "help/help_window.h"
-#include "ui/dialog_win.h"
+#include "core/help_text.h"
+#include "app/help_window.h"
+#include "app/state.h"
+#include "win/dialog.h"
 
 #include <gtest/gtest.h>
 

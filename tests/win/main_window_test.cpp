@@ -1,9 +1,9 @@
 #include "tests/win/harness.h"
 
-#include "app/globals_win.h"
-#include "core/canvas_win.h"
-#include "ui/ids.h"
-#include "ui/tooltip_win.h"
+#include "app/state.h"
+#include "win/canvas.h"
+#include "core/ids.h"
+#include "win/tooltip.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

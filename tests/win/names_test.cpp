@@ -2,10 +2,11 @@
 #include "tests/win/harness.h"
 #include "tests/win/window_helpers.h"
 
-#include "app/globals_win.h"
+#include "app/state.h"
 #include "core/paths.h"
-#include "ui/dialog_win.h"
-#include "ui/ids.h"
+#include "win/dialog.h"
+#include "core/ids.h"
+#include "win/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The open-picture dialog and the Load command, with the real open dialog.
 #include "tests/win/window_helpers.h"
 
-#include "app/globals_win.h"
-#include "core/open_dialog_win.h"
-#include "core/picture_win.h"
-#include "ui/ids.h"
+#include "app/state.h"
+#include "app/open_dialog.h"
+#include "app/picture.h"
+#include "core/ids.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 // around the picture, the result canvas, and the bitmap file written from it.
 #include "tests/win/harness.h"
 
-#include "app/globals_win.h"
+#include "app/state.h"
 #include "core/bmp1.h"
-#include "core/canvas_win.h"
-#include "core/picture_win.h"
-#include "ui/ids.h"
+#include "win/canvas.h"
+#include "app/picture.h"
+#include "core/ids.h"
+#include "app/save.h"
 
 #include <commctrl.h>
 #include <gdiplus.h>
@@ -698,12 +699,10 @@ TEST_F(PictureRoad, PastedBitmapReplacesThePicture) {
     HBITMAP pasted = CreateCompatibleBitmap(screen, w, h);
     SetDIBits(screen, pasted, 0, h, px.data(), &bi, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    ClipboardBitmap = pasted;
     ASSERT_TRUE(FitViewsToPicture(window, w, h));
-    EXPECT_TRUE(AdoptPastedBitmap(window));
+    EXPECT_TRUE(AdoptPastedBitmap(window, pasted));
     PumpUntilIdle();
 
-    EXPECT_EQ(ClipboardBitmap, nullptr);
     EXPECT_EQ(GetObjectType(pasted), 0u);
     int cw, ch;
     EXPECT_EQ(Pixels(window, IDC_SOURCE_VIEW, cw, ch), px);

@@ -3,8 +3,8 @@
 #pragma once
 #include "tests/win/harness.h"
 
-#include "app/globals_win.h"
-#include "ui/ids.h"
+#include "app/state.h"
+#include "core/ids.h"
 
 #include <windows.h>
 

@@ -1,0 +1,131 @@
+#include "app/batch.h"
+
+#include "app/picture.h"
+#include "app/save.h"
+#include "app/state.h"
+#include "app/status.h"
+#include "core/batch_report.h"
+#include "core/file_list.h"
+#include "core/ids.h"
+#include "core/paths.h"
+#include "win/dialog.h"
+#include "win/files.h"
+#include "win/text.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr DWORD kWorkWindowStyle =
+    WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_NOFAILCREATE | DS_SETFONT | DS_3DLOOK;
+constexpr DWORD kWorkSliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_BOTH | TBS_NOTICKS;
+
+bool Running = false;
+HWND BatchWorkWindow = nullptr;
+
+// The minimised window the pictures are converted on, at their full size. Its slider,
+// above its client area, holds the run's threshold; the views come with each picture.
+HWND CreateBatchWorkWindow(HWND owner, int threshold) {
+    HWND work = CreateTemplateDialog(owner, kWorkWindowStyle, 0, 10, 10);
+    if (!work) return nullptr;
+    SetWindowTextAnsi(work, "Duskmoor");
+    SetInitialShowState(work, SW_MINIMIZE);
+    HWND slider =
+        AddControl(work, TRACKBAR_CLASSA, "", IDC_THRESHOLD, kWorkSliderStyle, 0, -30, 96, 20);
+    if (!slider) { // without it the run could not hold its threshold
+        DestroyWindow(work);
+        return nullptr;
+    }
+    SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+    SendMessageW(slider, TBM_SETPOS, TRUE, threshold);
+    // Shown without taking the activation: the user goes on working in the main window.
+    ShowModeless(work, SW_SHOWMINNOACTIVE);
+    return work;
+}
+
+// Loads, converts and writes one existing picture on the work window.
+BatchOutcome ConvertOne(HWND work, const std::string& source, const std::string& target,
+                        bool utf8) {
+    if (!work) return BatchOutcome::NotWritten;
+    if (!AcceptPicture(work, LoadPicture(source), false)) return BatchOutcome::NotLoaded;
+    // Success is this run's own write: a file left from before does not count.
+    const std::string fileName = WritableName(target, utf8);
+    const bool written =
+        !fileName.empty() &&
+        SaveWindowBitmap(fileName.c_str(), GetDlgItem(work, IDC_RESULT_VIEW), BI_RGB, 1) == 1;
+    return written ? BatchOutcome::Created : BatchOutcome::NotWritten;
+}
+
+} // namespace
+
+bool BatchRunning() {
+    return Running;
+}
+
+void OnBatchFiles(HWND window) {
+    for (int id : {IDC_SOURCE_CAPTION, IDC_RESULT_CAPTION, IDC_SOURCE_VIEW, IDC_RESULT_VIEW})
+        if (HWND control = GetDlgItem(window, id)) DestroyWindow(control);
+    EnableWindow(GetDlgItem(window, IDC_PASTE), FALSE);
+    EnableWindow(GetDlgItem(window, IDC_LOAD), FALSE);
+    HWND save = GetDlgItem(window, IDC_SAVE);
+    SetWindowTextAnsi(save, BatchSaveCaption(CountNames(FileList)));
+    EnableWindow(save, TRUE);
+    SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, kBatchHelpX, kBatchHelpY, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(GetDlgItem(window, IDC_STATUS), nullptr, kBatchStatusX, kBatchStatusY, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetStatus(window, " Ready");
+    SetWindowPos(window, nullptr, 0, 0, kBatchWindowWidth, kBatchWindowHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RunBatch(HWND window) {
+    // One run at a time (a second Save arrives through the run's own yields), and never
+    // on a console run's list.
+    if (Running || AsksForConsoleRun(FileList)) return;
+    Running = true;
+    // The names as they were when Save was pressed: nothing the user does during the
+    // run changes the list it works through.
+    const std::string names = FileList;
+    const int count = CountNames(names);
+    const bool utf8 = AnsiIsUtf8();
+    BatchWorkWindow = CreateBatchWorkWindow(window, ReadThreshold(window));
+
+    // Each yield may hand a close of the main window to the system, which destroys the
+    // main window, the work window it owns and SourceImage: the run then ends at once,
+    // touching none of them again.
+    auto yield = [window](DWORD milliseconds) {
+        PumpOneMessage(milliseconds);
+        return IsWindow(window) != FALSE;
+    };
+    BatchTally tally;
+    bool open = true;
+    for (int i = 1; i <= count && open; ++i) {
+        CurrentFile = NameAt(names, i);
+        const std::string target = TargetName(CurrentFile);
+        BatchOutcome outcome = BatchOutcome::Missing;
+        if (FileExists(CurrentFile)) {
+            outcome = ConvertOne(BatchWorkWindow, CurrentFile, target, utf8);
+            // The picture's file is written before the window may go: a close during
+            // the run never leaves the current picture half done.
+            if (outcome == BatchOutcome::Created || outcome == BatchOutcome::NotWritten)
+                open = yield(10) && yield(10);
+        }
+        if (!open) break;
+        const std::string status = RecordBatchOutcome(tally, outcome, CurrentFile, target, utf8);
+        if (!status.empty()) SetStatus(window, status);
+        open = yield(10);
+    }
+
+    if (IsWindow(BatchWorkWindow)) DestroyWindow(BatchWorkWindow);
+    BatchWorkWindow = nullptr;
+    if (open) open = yield(1);
+    CurrentFile.clear();
+    Running = false;
+    if (!open) return; // the main window is gone: nothing left to report to
+
+    SetStatus(window, BatchSummary(tally));
+    const std::string log = BatchLogText(tally);
+    if (!log.empty())
+        MessageBoxW(window, AnsiToWide(log).c_str(), L"Log", MB_OK | MB_ICONEXCLAMATION);
+}

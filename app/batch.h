@@ -1,0 +1,12 @@
+// The batch run: every name of FileList converted next to its source.
+#pragma once
+#include <windows.h>
+
+// WM_BATCH_FILES: the compact batch layout.
+void OnBatchFiles(HWND window);
+
+// Save with several names: converts every name of FileList next to its source.
+void RunBatch(HWND window);
+
+// True while a batch run is going.
+bool BatchRunning();

@@ -1,0 +1,55 @@
+#include "app/commands.h"
+
+#include "app/batch.h"
+#include "app/picture.h"
+#include "app/save.h"
+#include "app/save_dialog.h"
+#include "app/state.h"
+#include "app/status.h"
+#include "core/controls.h"
+#include "core/file_list.h"
+#include "core/ids.h"
+#include "core/paths.h"
+#include "win/text.h"
+
+#include <commctrl.h>
+
+void OnThresholdScroll(HWND window, HWND slider) {
+    if (!slider || GetDlgCtrlID(slider) != IDC_THRESHOLD) return;
+    const int position = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
+    SetWindowTextAnsi(GetDlgItem(window, IDC_THRESHOLD_LABEL), ThresholdLabelText(position));
+    if (SourceImage) RenderResult(window, position);
+}
+
+void OnThresholdLabel(HWND window) {
+    SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_SETPOS, TRUE, 128);
+    SetWindowTextAnsi(GetDlgItem(window, IDC_THRESHOLD_LABEL), ThresholdLabelText(128));
+    if (SourceImage) RenderResult(window, 128);
+}
+
+void OnSaveCommand(HWND window) {
+    if (CountNames(FileList) > 1)
+        RunBatch(window);
+    else
+        OnSaveOne(window);
+}
+
+void OnSaveOne(HWND window) {
+    if (!SourceImage) return;
+    const std::string chosen = TrimBlanks(AskSaveName(window, TargetName(CurrentFile)));
+    if (chosen.empty()) return; // cancelled: the status line keeps its text
+    HWND resultView = GetDlgItem(window, IDC_RESULT_VIEW);
+    // Never written under a cut name, never reported as saved when it was not.
+    const std::string fileName = WritableName(chosen, AnsiIsUtf8());
+    if (!resultView || fileName.empty() ||
+        SaveWindowBitmap(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
+        ShowErrorBox(window, "Could not write " + chosen);
+        return;
+    }
+    SetStatus(window, " Saved as " + ShortenPath(chosen, AnsiIsUtf8()));
+}
+
+void OnMainDestroy(HWND window) {
+    DragAcceptFiles(window, FALSE);
+    ReplaceSourceImage(nullptr);
+}

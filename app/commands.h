@@ -1,0 +1,9 @@
+// The main window's commands: the slider, the threshold reset, saving, and its end.
+#pragma once
+#include <windows.h>
+
+void OnThresholdScroll(HWND window, HWND slider);
+void OnThresholdLabel(HWND window);
+void OnSaveCommand(HWND window); // one picture, or the batch run with several names
+void OnSaveOne(HWND window);
+void OnMainDestroy(HWND window);

@@ -1,0 +1,7 @@
+// Saving a result view as a one-bit BMP file.
+#pragma once
+#include <windows.h>
+
+// Writes the view's canvas as a 1-bpp BMP file. Returns 1 when the whole file was written
+// (and has replaced any older file of that name), 0 otherwise.
+int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD bitCount);

@@ -1,0 +1,108 @@
+#include "app/startup.h"
+
+#include "app/batch.h"
+#include "app/state.h"
+#include "core/controls.h"
+#include "core/file_list.h"
+#include "core/ids.h"
+#include "win/canvas.h"
+#include "win/dialog.h"
+#include "win/guards.h"
+#include "win/text.h"
+#include "win/tooltip.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <vector>
+
+void DropFileC::AppendFile(HWND, const std::string& path) {
+    FileList += path;
+    FileList += ListSeparator;
+}
+
+std::string FileListFromCommandLine(const wchar_t* commandLine) {
+    const std::u16string line(reinterpret_cast<const char16_t*>(commandLine));
+    std::vector<std::string> names;
+    for (const std::u16string& arg : SplitCommandLine(line))
+        names.push_back(WideToAnsi(std::wstring(arg.begin(), arg.end())));
+    return BuildFileList(names);
+}
+
+void StartComAndControls() {
+    CoInitialize(nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+void StartPictureServices() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    Gdiplus::GdiplusStartupInput input; // version 1, no callback, thread and codecs on
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    LoadLibraryA("RICHED32.DLL");
+}
+
+namespace {
+
+void CrossHatch(HWND view) {
+    Canvas* canvas = CanvasOf(view);
+    if (!canvas) return;
+    ScopedGdiObject hatch(CreateHatchBrush(HS_DIAGCROSS, RGB(255, 255, 255)));
+    SetBkMode(canvas->dc, OPAQUE);
+    SetBkColor(canvas->dc, GetSysColor(COLOR_BTNFACE));
+    FillCanvas(*canvas, static_cast<HBRUSH>(hatch.get()));
+    RepaintView(view);
+}
+
+void PostStartAction(HWND window) {
+    switch (ChooseStartAction(FileList)) {
+    case StartAction::Nothing: EnableWindow(GetDlgItem(window, IDC_SAVE), FALSE); break;
+    case StartAction::Paste: PostMessageW(window, WM_PASTE_IMAGE, 0, 0); break;
+    case StartAction::LoadOne: PostMessageW(window, WM_LOAD_FILE, 0, 0); break;
+    case StartAction::Batch: PostMessageW(window, WM_BATCH_FILES, 0, 0); break;
+    case StartAction::ConsoleRun: break; // handled before
+    }
+}
+
+} // namespace
+
+void OnMainInitDialog(HWND window) {
+    MainWindow = window;
+    if (!DropCollector) DropCollector = new DropFileC();
+    DragAcceptFiles(window, TRUE);
+    CrossHatch(GetDlgItem(window, IDC_SOURCE_VIEW));
+    CrossHatch(GetDlgItem(window, IDC_RESULT_VIEW));
+    if (ChooseStartAction(FileList) == StartAction::ConsoleRun) {
+        SetInitialShowState(window, SW_MINIMIZE);
+        PostMessageW(window, WM_CONSOLE_RUN, 0, 0);
+        return;
+    }
+    std::vector<ACCEL> table;
+    for (const AcceleratorSpec& a : kMainAccelerators) table.push_back({a.flags, a.key, a.command});
+    SetAcceleratorTable(window,
+                        CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
+    SetTooltip(GetDlgItem(window, IDC_RESULT_VIEW), kResultViewHint);
+    PostStartAction(window);
+}
+
+void OnDropFiles(HWND window, HDROP drop) {
+    if (BatchRunning()) { // the running list must not change under the run
+        DragFinish(drop);
+        return;
+    }
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    FileList.clear();
+    for (UINT i = 0; i < count; ++i) {
+        // Asked for its length first, every name the system can drop arrives whole.
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(static_cast<size_t>(length) + 1, L'\0');
+        DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(length);
+        DropCollector->AppendFile(window, WideToAnsi(name));
+    }
+    PostMessageW(window, CountNames(FileList) == 1 ? WM_LOAD_FILE : WM_BATCH_FILES, 0, 0);
+    DragFinish(drop);
+}

@@ -1,0 +1,27 @@
+// Start-up services, the choice of run mode and the drop intake.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+// Collects dropped names into FileList.
+class DropFileC {
+  public:
+    // Appends path + ListSeparator to FileList; the window is not used.
+    void AppendFile(HWND window, const std::string& path);
+};
+
+// COM for the thread and the common control classes.
+void StartComAndControls();
+// GDI+ (started once, never shut down) and the rich-text library for the help window.
+void StartPictureServices();
+
+// FileList from a UTF-16 command line.
+std::string FileListFromCommandLine(const wchar_t* commandLine);
+
+// WM_INITDIALOG of the main window: drop target, cleared views, then the run mode.
+void OnMainInitDialog(HWND window);
+
+// WM_DROPFILES: the dropped names replace FileList; one loads, several make a batch.
+void OnDropFiles(HWND window, HDROP drop);

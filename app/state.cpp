@@ -1,0 +1,15 @@
+#include "app/state.h"
+
+#include <shellapi.h>
+
+std::string FileList;
+std::string CurrentFile;
+Gdiplus::GpImage* SourceImage = nullptr;
+HWND MainWindow = nullptr;
+DropFileC* DropCollector = nullptr;
+ShellOpenFunction OpenLinkShell = ShellExecuteA;
+
+void ReplaceSourceImage(Gdiplus::GpImage* picture) {
+    if (SourceImage && SourceImage != picture) Gdiplus::DllExports::GdipDisposeImage(SourceImage);
+    SourceImage = picture;
+}

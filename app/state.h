@@ -1,0 +1,24 @@
+// The program's state: every program-wide variable is defined in state.cpp.
+#pragma once
+#include <windows.h>
+
+#include <gdiplus.h>
+
+#include <string>
+
+class DropFileC;
+
+extern std::string FileList;          // names, each followed by ListSeparator
+extern std::string CurrentFile;       // path of the picture shown
+extern Gdiplus::GpImage* SourceImage; // the one current picture, or null
+extern HWND MainWindow;
+extern DropFileC* DropCollector; // made when the main window first starts
+
+// How the help window hands a link to the shell; ShellExecuteA unless a test puts its own
+// in place.
+using ShellOpenFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+extern ShellOpenFunction OpenLinkShell;
+
+// Makes the picture (or nothing) SourceImage and disposes of the previous one: the one
+// place where SourceImage changes.
+void ReplaceSourceImage(Gdiplus::GpImage* picture);

@@ -1,0 +1,48 @@
+#include "core/controls.h"
+
+#include "core/ids.h"
+
+namespace {
+constexpr uint32_t kBase = style::Child | style::Visible;
+}
+
+const ControlSpec kMainControls[kMainControlCount] = {
+    {IDC_LOAD, "BUTTON", "Load image", nullptr, 4, 6, 75, 21,
+     kBase | style::TabStop | style::PushButton},
+    {IDC_PASTE, "BUTTON", nullptr, "PASTE", 79, 6, 21, 21, kBase | style::TabStop | style::Icon},
+    {IDC_THRESHOLD, "msctls_trackbar32", "", nullptr, 104, 8, 96, 20,
+     kBase | style::TabStop | style::TrackHorz | style::TrackBoth | style::TrackNoTicks},
+    {IDC_THRESHOLD_LABEL, "STATIC", "b&&w threshold: 128", nullptr, 202, 8, 96, 20,
+     kBase | style::Left | style::Notify},
+    {IDC_SAVE, "BUTTON", "Save as bitmap", nullptr, 300, 6, 96, 21,
+     kBase | style::TabStop | style::PushButton},
+    {IDC_HELP, "BUTTON", nullptr, "HALP", 4, 249, 19, 19, kBase | style::TabStop | style::Icon},
+    {IDC_STATUS, "STATIC", " Ready", nullptr, 25, 249, 373, 20,
+     kBase | style::Left | style::CenterImage | style::Sunken},
+    {IDC_SOURCE_CAPTION, "STATIC", "original", nullptr, 4, 34, 195, 16,
+     kBase | style::Center | style::Sunken},
+    {IDC_SOURCE_VIEW, "STATIC", "original", nullptr, 4, 50, 195, 195,
+     kBase | style::OwnerDraw | style::Sunken},
+    {IDC_RESULT_CAPTION, "STATIC", "1 bpp", nullptr, 201, 34, 195, 16,
+     kBase | style::Center | style::Sunken},
+    {IDC_RESULT_VIEW, "STATIC", "1 bpp", nullptr, 201, 50, 195, 195,
+     kBase | style::OwnerDraw | style::Notify | style::Sunken},
+};
+
+uint32_t SourceViewStyle() {
+    return kBase | style::OwnerDraw | style::Sunken;
+}
+uint32_t ResultViewStyle() {
+    return kBase | style::OwnerDraw | style::Notify | style::Sunken;
+}
+
+const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
+    {0x0B, 'O', IDC_LOAD},
+    {0x0B, 'V', IDC_PASTE},
+    {0x0B, 'S', IDC_SAVE},
+    {0x0B, 'C', IDC_COPY},
+};
+
+std::string ThresholdLabelText(int threshold) {
+    return kThresholdLabelPrefix + std::to_string(threshold);
+}

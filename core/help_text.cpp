@@ -1,0 +1,42 @@
+#include "core/help_text.h"
+
+std::string HelpMarkup() {
+    std::string markup;
+    markup += "[black][font:o,10]";
+    markup += "[b]Duskmoor[/b] is a Windows utility to convert any colored image to a 1 "
+              "bit-per-pixel (aka true black & white, no grayscale) bitmap image. ";
+    markup += "This program can be used in 3 different modes:[eol]";
+    markup += "[eol]";
+    markup += "[b]1. normal Win32 mode:[/b][eol]";
+    markup += "Double-click on the program, then click the top left button \"[i]Load image[/i]\" "
+              "(or paste an image previously copied to the clipboard), ";
+    markup += "adjust the black & white threshold with the horizontal scrollbar and when you're "
+              "happy with the result click \"[i]Save as bitmap[/i]\", easy! ";
+    markup += "You can also drag and drop an image on the program to open it directly[eol]";
+    markup += "[eol]";
+    markup += "[b]2. Win32 batch mode:[/b][eol]";
+    markup += "Drag and drop multiple images on the program, adjust the threshold (for all "
+              "images), then click \"[i]Save N bitmaps[/i]\", ";
+    markup +=
+        "the bitmaps will be saved near the originals, with a trailing \"[blue]_1bpp[black]\" "
+        "string appended before the extension.[eol]";
+    markup += "[eol]";
+    markup += "[b]3. console (DOS) mode:[/b][eol]";
+    markup += "From inside a console type:[eol][blue]Duskmoor \"origin_img.ext\" -128 "
+              "[\"target_img.bmp\"][black][eol]";
+    markup += "where [blue]-128[black] is the black & white threshold (between 0 and 255). The "
+              "target image is optional. ";
+    markup += "The result of the conversion to 1-bpp bitmap will be printed back to the console, "
+              "without any UI appearing.[eol]";
+    markup += "[eol]";
+    markup += "In Win32 modes (1. and 2.) you can use the following shortcuts: [b]Ctrl+O[/b] to "
+              "open an image, [b]Ctrl+V[/b] to paste an image from clipboard, ";
+    markup += "[b]Ctrl+S[/b] to save the 1-bpp bitmap, and [b]Ctrl+C[/b] to copy it to "
+              "clipboard.[eol]";
+    markup += "[eol]";
+    markup += "[b]Duskmoor[/b] is freeware written by the Duskmoor developers, released in "
+              "December 2026, mainly made for handheld game devices with monochrome screens.[eol]";
+    markup += "[eol]";
+    markup += std::string("Find more at ") + kDuskmoorHomePage + "[eol][eop]";
+    return markup;
+}

@@ -1,0 +1,27 @@
+// Identifiers of the main window's controls and the program's private messages.
+#pragma once
+// The system headers name a cursor IDC_HELP; here it is the help button. Include this
+// header after them (a later system header would bring the cursor's name back, which
+// every use of the button's id then refuses to compile).
+#ifdef IDC_HELP
+#undef IDC_HELP
+#endif
+
+constexpr int IDC_COPY = 998;
+constexpr int IDC_PASTE = 999;
+constexpr int IDC_LOAD = 1000;
+constexpr int IDC_THRESHOLD = 1001;
+constexpr int IDC_THRESHOLD_LABEL = 1002;
+constexpr int IDC_SAVE = 1003;
+constexpr int IDC_HELP = 1004;
+constexpr int IDC_STATUS = 1005;
+constexpr int IDC_SOURCE_CAPTION = 1500;
+constexpr int IDC_RESULT_CAPTION = 1501;
+constexpr int IDC_SOURCE_VIEW = 2000;
+constexpr int IDC_RESULT_VIEW = 2001;
+
+// Posted to the main window with wParam = lParam = 0.
+constexpr unsigned WM_LOAD_FILE = 1524;
+constexpr unsigned WM_CONSOLE_RUN = 1525;
+constexpr unsigned WM_BATCH_FILES = 1526;
+constexpr unsigned WM_PASTE_IMAGE = 1527;

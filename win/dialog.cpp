@@ -1,0 +1,228 @@
+#include "win/dialog.h"
+
+#include "win/text.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char kStateProp[] = "DuskmoorDialog";
+
+struct DialogState {
+    DialogHandler handler = nullptr;
+    int showCommand = SW_SHOWNORMAL;
+    bool disabledOwner = false;
+    HICON icons[2] = {nullptr, nullptr}; // big and small window icons, the dialog's own
+};
+
+HWND g_accelWindow = nullptr;
+int g_endCode = 0; // code of the run that ended last
+HACCEL g_accelTable = nullptr;
+
+DialogState* StateOf(HWND dialog) {
+    return static_cast<DialogState*>(GetPropA(dialog, kStateProp));
+}
+
+// The dialog layer's own procedure: it swallows the system's WM_INITDIALOG (the handler
+// gets its own when the run begins), turns the close box into the end of the run with
+// code 0, and hands every other message to the handler.
+INT_PTR CALLBACK DialogLayerProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITDIALOG) {
+        SetPropA(dialog, kStateProp, new DialogState());
+        return FALSE;
+    }
+    DialogState* state = StateOf(dialog);
+    if (!state) return FALSE;
+    if (msg == WM_CLOSE) {
+        EndDialogRun(dialog, 0);
+        return TRUE;
+    }
+    if (state->handler) state->handler(dialog, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(dialog, kStateProp);
+        for (HICON icon : state->icons)
+            if (icon) DestroyIcon(icon);
+        delete state;
+    }
+    return FALSE;
+}
+
+void AppendWord(std::vector<WORD>& t, DWORD v) {
+    t.push_back(static_cast<WORD>(v));
+}
+void AppendDword(std::vector<WORD>& t, DWORD v) {
+    t.push_back(LOWORD(v));
+    t.push_back(HIWORD(v));
+}
+void AppendText(std::vector<WORD>& t, const wchar_t* s) {
+    for (; *s; ++s) t.push_back(static_cast<WORD>(*s));
+    t.push_back(0);
+}
+
+} // namespace
+
+HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidth,
+                          int clientHeight) {
+    // DLGTEMPLATEEX without controls; the vector of WORDs keeps it DWORD-aligned enough
+    // for the system (it copies the template at creation).
+    std::vector<WORD> t;
+    AppendWord(t, 1);      // dlgVer
+    AppendWord(t, 0xFFFF); // signature
+    AppendDword(t, 0);     // helpID
+    AppendDword(t, exStyle);
+    AppendDword(t, style | DS_SETFONT);
+    AppendWord(t, 0); // no controls
+    AppendWord(t, 0); // x
+    AppendWord(t, 0); // y
+    AppendWord(t, static_cast<WORD>(clientWidth));
+    AppendWord(t, static_cast<WORD>(clientHeight));
+    AppendWord(t, 0);    // no menu
+    AppendWord(t, 0);    // default class
+    AppendText(t, L" "); // caption
+    AppendWord(t, 8);    // point size
+    AppendWord(t, FW_NORMAL);
+    AppendWord(t, 0); // italic, charset
+    AppendText(t, L"MS Sans Serif");
+    std::vector<DWORD> aligned((t.size() + 1) / 2);
+    std::memcpy(aligned.data(), t.data(), t.size() * sizeof(WORD));
+
+    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                             reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()),
+                                             owner, DialogLayerProc, 0);
+    if (!dialog) return nullptr;
+
+    // Client area exactly as asked, whatever the frame; centred on the work area.
+    RECT window, client;
+    GetWindowRect(dialog, &window);
+    GetClientRect(dialog, &client);
+    const int outerW = clientWidth + (window.right - window.left) - (client.right - client.left);
+    const int outerH = clientHeight + (window.bottom - window.top) - (client.bottom - client.top);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int left = (work.left + work.right - outerW) / 2;
+    int top = (work.top + work.bottom - outerH) / 2;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    SetWindowPos(dialog, nullptr, left, top, outerW, outerH,
+                 SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
+    return dialog;
+}
+
+HWND AddControl(HWND dialog, const char* className, const char* text, int id, DWORD style, int x,
+                int y, int width, int height) {
+    HWND control = CreateWindowExW(
+        0, AnsiToWide(className).c_str(), text ? AnsiToWide(text).c_str() : nullptr, style, x, y,
+        width, height, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        GetModuleHandleW(nullptr), nullptr);
+    if (control) SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
+    return control;
+}
+
+HICON LoadIconResource(const char* name, int size, UINT flags) {
+    return static_cast<HICON>(
+        LoadImageA(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, flags));
+}
+
+void SetDialogIcons(HWND dialog, const char* name) {
+    DialogState* state = StateOf(dialog);
+    const HICON big = LoadIconResource(name, 32), small = LoadIconResource(name, 16);
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    // Released with the dialog: a window opened again and again keeps no icons behind.
+    if (state) {
+        for (HICON icon : state->icons)
+            if (icon) DestroyIcon(icon);
+        state->icons[0] = big;
+        state->icons[1] = small;
+    }
+}
+
+void SetInitialShowState(HWND dialog, int showCommand) {
+    if (DialogState* s = StateOf(dialog)) s->showCommand = showCommand;
+}
+
+void BeginDialogRun(HWND dialog, DialogHandler handler, bool disableOwner) {
+    DialogState* state = StateOf(dialog);
+    if (!state) return;
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (disableOwner && owner && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        state->disabledOwner = true;
+    }
+    SetForegroundWindow(dialog);
+    state->handler = handler;
+    handler(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(dialog), 0);
+    if (!IsWindow(dialog)) return;
+    RECT client;
+    GetClientRect(dialog, &client);
+    handler(dialog, WM_SIZE, state->showCommand == SW_MINIMIZE ? SIZE_MINIMIZED : SIZE_RESTORED,
+            MAKELPARAM(client.right, client.bottom));
+    ShowWindow(dialog, state->showCommand);
+}
+
+int RunDialogLoop(HWND dialog) {
+    g_endCode = 0;
+    MSG msg;
+    while (IsWindow(dialog)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0) break;
+        HandleQueuedMessage(msg);
+    }
+    return g_endCode;
+}
+
+int RunModalDialog(HWND dialog, DialogHandler handler) {
+    BeginDialogRun(dialog, handler, true);
+    return RunDialogLoop(dialog);
+}
+
+void EndDialogRun(HWND dialog, int code) {
+    DialogState* state = StateOf(dialog);
+    if (!state) return;
+    g_endCode = code;
+    if (g_accelWindow == dialog) {
+        DestroyAcceleratorTable(g_accelTable);
+        g_accelTable = nullptr;
+        g_accelWindow = nullptr;
+    }
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (state->disabledOwner && owner) EnableWindow(owner, TRUE);
+    DestroyWindow(dialog);
+}
+
+void ShowModeless(HWND dialog, int showCommand) {
+    ShowWindow(dialog, showCommand);
+}
+
+bool HandleQueuedMessage(MSG& msg) {
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+    }
+    if (g_accelTable && IsWindow(g_accelWindow) && IsWindowEnabled(g_accelWindow) &&
+        TranslateAcceleratorW(g_accelWindow, g_accelTable, &msg))
+        return true;
+    HWND active = GetActiveWindow();
+    if (active && IsDialogMessageW(active, &msg)) return true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+void PumpOneMessage(DWORD milliseconds) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        HandleQueuedMessage(msg);
+    else
+        Sleep(milliseconds);
+}
+
+void SetAcceleratorTable(HWND window, HACCEL table) {
+    g_accelWindow = window;
+    g_accelTable = table;
+}

@@ -1,0 +1,52 @@
+// The dialog toolkit: dialogs from an in-memory template without controls, controls
+// added one by one, and a modal run with the program's own message loop.
+#pragma once
+#include <windows.h>
+
+// A dialog's one handler; its return value is ignored (default processing always follows).
+using DialogHandler = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+// Creates a hidden dialog with this client size, centred on the work area (never at a
+// negative position). The caption is set separately.
+HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidth,
+                          int clientHeight);
+
+// Adds a child control with the dialog's font; returns it or nullptr.
+HWND AddControl(HWND dialog, const char* className, const char* text, int id, DWORD style, int x,
+                int y, int width, int height);
+
+// Loads an icon group resource at the given size.
+HICON LoadIconResource(const char* name, int size, UINT flags = 0);
+
+// Sets the big (32 x 32) and small (16 x 16) window icons from an icon group.
+void SetDialogIcons(HWND dialog, const char* name);
+
+// The show state applied when the run first shows the dialog (SW_SHOWNORMAL by default).
+void SetInitialShowState(HWND dialog, int showCommand);
+
+// Starts a run: brings the dialog to the front, delivers WM_INITDIALOG and WM_SIZE to the
+// handler, and shows the dialog. The owner is disabled for a modal run.
+void BeginDialogRun(HWND dialog, DialogHandler handler, bool disableOwner);
+
+// The message loop of a run until the dialog is destroyed; returns its end code.
+int RunDialogLoop(HWND dialog);
+
+// BeginDialogRun + RunDialogLoop.
+int RunModalDialog(HWND dialog, DialogHandler handler);
+
+// Ends a run with a code: the keyboard table of the main window is dropped, the owner
+// re-enabled, the dialog destroyed.
+void EndDialogRun(HWND dialog, int code);
+
+// Shows a dialog modeless with no handler of its own.
+void ShowModeless(HWND dialog, int showCommand);
+
+// One message through the keyboard table, dialog navigation, then dispatch. Returns false
+// for WM_QUIT (which is re-posted).
+bool HandleQueuedMessage(MSG& msg);
+
+// Handles at most one pending message of the thread, or sleeps when none is pending.
+void PumpOneMessage(DWORD milliseconds);
+
+// The keyboard table that HandleQueuedMessage translates against its window.
+void SetAcceleratorTable(HWND window, HACCEL table);

@@ -1,0 +1,6 @@
+// The file system as the program's 8-bit names see it.
+#pragma once
+#include <string>
+
+// True when the file system reports attributes for the path (a file or a folder).
+bool FileExists(const std::string& path);
