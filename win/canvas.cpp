@@ -2,6 +2,7 @@
 
 #include "core/layout.h"
 #include "win/guards.h"
+#include "win/tooltip.h"
 
 #include <commctrl.h>
 
@@ -13,6 +14,9 @@ const UINT_PTR kViewSubclassId = 0xD05C;
 const char kCanvasProp[] = "DuskmoorCanvas";
 
 LRESULT CALLBACK ViewSubclassProc(HWND view, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    // A view's hint goes with it, however it ends (a picture of another size, the batch
+    // layout, the end of a batch work window): the tooltip keeps no tool of a dead window.
+    if (msg == WM_DESTROY) RemoveTooltip(view);
     if (msg == WM_NCDESTROY) {
         delete CanvasOf(view);
         RemovePropA(view, kCanvasProp);

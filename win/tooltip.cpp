@@ -45,3 +45,10 @@ LRESULT SetTooltip(HWND control, const char* text) {
     info.lpszText = converted.data();
     return SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
 }
+
+void RemoveTooltip(HWND control) {
+    if (!TooltipWindow || !IsWindow(TooltipWindow)) return;
+    TOOLINFOA info = ToolRecord(control);
+    if (SendMessageA(TooltipWindow, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)))
+        SendMessageA(TooltipWindow, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}

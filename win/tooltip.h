@@ -10,3 +10,6 @@ HWND GetTooltipWindow(HWND owner);
 // Makes text ("|" for a line break) the control's hint, replacing any earlier one.
 // Returns TTM_ADDTOOLA's result, or 0 when no tooltip window can be had.
 LRESULT SetTooltip(HWND control, const char* text);
+
+// Removes the control's hint, if it has one (a control about to be destroyed).
+void RemoveTooltip(HWND control);
