@@ -25,7 +25,11 @@ bool IsCommandCode(WPARAM wp) {
 
 void OnCommand(HWND window, WPARAM wp) {
     if (!IsCommandCode(wp)) return;
-    switch (LOWORD(wp)) {
+    // While a batch run goes on, no other picture may take the window (button or key):
+    // the run owns the views, SourceImage and CurrentFile until it ends.
+    const WORD id = LOWORD(wp);
+    if ((id == IDC_LOAD || id == IDC_PASTE) && BatchRunning()) return;
+    switch (id) {
     case IDC_LOAD: OnLoadCommand(window); break;
     case IDC_PASTE: OnPasteCommand(window); break;
     case IDC_COPY: OnCopyCommand(window); break;

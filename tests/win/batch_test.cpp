@@ -1,4 +1,5 @@
 #include "tests/win/harness.h"
+#include "tests/win/window_helpers.h"
 
 #include "app/state.h"
 #include "app/console.h"
@@ -12,6 +13,7 @@
 #include "win/text.h"
 #include "app/batch.h"
 #include "win/files.h"
+#include "win/tooltip.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -404,6 +406,64 @@ TEST_F(BatchTest, DropDuringTheRunIsIgnored) {
     PumpUntilIdle(50);
     EXPECT_EQ(TextOf(GetDlgItem(window, IDC_SAVE)), "Save 2 bitmaps");
     EXPECT_FALSE(GetDlgItem(window, IDC_SOURCE_VIEW));
+}
+
+// Paste and Load while the run goes on (buttons and keys) are ignored: the run's pictures,
+// names and views stay its own, and afterwards the last batch picture is the one kept.
+TEST_F(BatchTest, PasteAndLoadDuringTheRunAreIgnored) {
+    const Picture a = MakePicture(folder + "a.bmp", 30, 20, 25);
+    const Picture b = MakePicture(folder + "b.bmp", 11, 7, 26);
+    ASSERT_TRUE(
+        helpers::PutOnClipboard(CF_DIB, helpers::Dib32(50, 40, std::vector<uint32_t>(2000, 0))));
+    OpenBatch({a.path, b.path});
+    const std::string list = FileList;
+    for (WORD code : {0, 1}) {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_PASTE, code), 0);
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_LOAD, code), 0);
+    }
+    Save();
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, window, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+    PumpUntilIdle(150);
+    EXPECT_EQ(g_boxes.openDialogs, 0);
+    EXPECT_EQ(g_boxes.otherBoxes, 0);
+    EXPECT_EQ(FileList, list);
+    EXPECT_EQ(CurrentFile, "");
+    for (const std::string& s : g_statusTexts) EXPECT_EQ(s.find("Pasted"), std::string::npos) << s;
+    EXPECT_EQ(Status(), " Converting finished : 2 bitmaps are ok / 0 are ko");
+    EXPECT_EQ(ReadFileBytes(ResultOf(a)), ExpectedFile(a, 128));
+    EXPECT_EQ(ReadFileBytes(ResultOf(b)), ExpectedFile(b, 128));
+    int w = 0, h = 0;
+    PictureSize(SourceImage, w, h);
+    EXPECT_EQ(w, b.width);
+    EXPECT_EQ(h, b.height);
+    EXPECT_FALSE(GetDlgItem(window, IDC_RESULT_VIEW));
+}
+
+// The tooltip keeps one tool per living view, however many runs re-create the views.
+TEST_F(BatchTest, RepeatedRunsLeaveNoToolsOfDestroyedViews) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i)
+        names.push_back(
+            MakePicture(folder + "t" + std::to_string(i) + ".bmp", 5 + i, 4, 50 + i).path);
+    OpenBatch(names);
+    HWND tip = GetTooltipWindow(nullptr);
+    ASSERT_TRUE(tip);
+    auto tools = [&] { return SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0); };
+    const LRESULT atStart = tools(); // the batch layout has no result view
+    for (int run = 0; run < 5; ++run) {
+        Save();
+        EXPECT_EQ(tools(), atStart) << run;
+    }
+    const Picture single = MakePicture(folder + "single.bmp", 9, 9, 60);
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({single.path})), 0);
+    PumpUntilIdle();
+    EXPECT_EQ(tools(), atStart + 1);
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = window;
+    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(window, IDC_RESULT_VIEW));
+    EXPECT_TRUE(SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)));
 }
 
 // Closing the main window while the run goes on: the picture in hand is finished, no
