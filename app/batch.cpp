@@ -4,15 +4,19 @@
 #include "app/save.h"
 #include "app/state.h"
 #include "app/status.h"
+#include "core/batch_names.h"
 #include "core/batch_report.h"
 #include "core/file_list.h"
 #include "core/ids.h"
 #include "core/paths.h"
+#include "core/text.h"
 #include "win/dialog.h"
 #include "win/files.h"
 #include "win/text.h"
 
 #include <commctrl.h>
+
+#include <vector>
 
 namespace {
 
@@ -54,6 +58,13 @@ BatchOutcome ConvertOne(HWND work, const std::string& source, const std::string&
         !fileName.empty() &&
         SaveWindowBitmap(fileName.c_str(), GetDlgItem(work, IDC_RESULT_VIEW), BI_RGB, 1) == 1;
     return written ? BatchOutcome::Created : BatchOutcome::NotWritten;
+}
+
+// The full path a name stands for, as the run compares names (the name itself when it has
+// none).
+std::string FullName(const std::string& name) {
+    const std::wstring full = FullPathOf(AnsiToWide(name));
+    return full.empty() ? name : WideToAnsi(full);
 }
 
 } // namespace
@@ -98,14 +109,24 @@ void RunBatch(HWND window) {
         PumpOneMessage(milliseconds);
         return IsWindow(window) != FALSE;
     };
+    std::vector<std::string> sources;
+    for (int i = 1; i <= count; ++i) sources.push_back(FullName(NameAt(names, i)));
+    BatchNames results = StartBatchNames(sources);
     BatchTally tally;
     bool open = true;
     for (int i = 1; i <= count && open; ++i) {
         CurrentFile = NameAt(names, i);
         const std::string target = TargetName(CurrentFile);
         BatchOutcome outcome = BatchOutcome::Missing;
-        if (FileExists(CurrentFile)) {
-            outcome = ConvertOne(BatchWorkWindow, CurrentFile, target, utf8);
+        if (!NameCarriedWhole(CurrentFile, utf8)) {
+            outcome = BatchOutcome::NotLoaded; // the name cannot reach the file system whole
+        } else if (FileExists(CurrentFile)) {
+            // Never over this run's own earlier result or a source still to come.
+            const std::string fullTarget = FullName(target);
+            outcome = BatchMayWrite(results, static_cast<size_t>(i - 1), fullTarget)
+                          ? ConvertOne(BatchWorkWindow, CurrentFile, target, utf8)
+                          : BatchOutcome::NotWritten;
+            if (outcome == BatchOutcome::Created) RecordBatchWrite(results, fullTarget);
             // The picture's file is written before the window may go: a close during
             // the run never leaves the current picture half done.
             if (outcome == BatchOutcome::Created || outcome == BatchOutcome::NotWritten)

@@ -8,6 +8,7 @@
 #include "core/layout.h"
 #include "core/paths.h"
 #include "core/pixel_rule.h"
+#include "core/text.h"
 #include "win/canvas.h"
 #include "win/guards.h"
 #include "win/text.h"
@@ -23,6 +24,8 @@
 using namespace Gdiplus;
 
 Gdiplus::GpImage* LoadPicture(const std::string& path) {
+    // A name that cannot reach the file system as given names no picture of the user's.
+    if (!NameCarriedWhole(path, AnsiIsUtf8())) return nullptr;
     GpImage* image = nullptr;
     if (DllExports::GdipLoadImageFromFile(AnsiToWide(path).c_str(), &image) != Ok) return nullptr;
     return image;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-// Decodes a picture file (ANSI path); nullptr when it cannot be decoded.
+// Decodes a picture file (ANSI path); nullptr when it cannot be decoded or its name cannot
+// reach the file system whole (NameCarriedWhole).
 Gdiplus::GpImage* LoadPicture(const std::string& path);
 
 // The size of a picture (0 x 0 for none).

@@ -33,7 +33,7 @@ std::string BuildFileList(const std::vector<std::string>& arguments) {
     std::string list;
     for (const std::string& a : arguments) {
         if (a.empty()) break;
-        list += a;
+        for (char c : a) list += c == ListSeparator ? ContainedSeparator : c;
         list += ListSeparator;
     }
     return list;

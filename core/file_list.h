@@ -6,6 +6,7 @@
 #include <vector>
 
 constexpr char ListSeparator = '\r';
+constexpr char ContainedSeparator = '\n';
 
 // Splits a UTF-16 command line into its arguments after the program's own name:
 // blanks separate; a leading quote runs to the next quote (an empty pair is skipped,
@@ -13,7 +14,10 @@ constexpr char ListSeparator = '\r';
 // an ordinary character; there is no escape character.
 std::vector<std::u16string> SplitCommandLine(const std::u16string& commandLine);
 
-// FileList from the arguments, each followed by ListSeparator.
+// FileList from the arguments, each followed by ListSeparator. An argument is one name
+// whatever it holds: a ListSeparator inside it is carried as ContainedSeparator (a line
+// feed), a control character like itself, so that the name stays one and can neither be
+// loaded nor written (NameCarriedWhole).
 std::string BuildFileList(const std::vector<std::string>& arguments);
 
 // Number of names: the number of separators.

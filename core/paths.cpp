@@ -1,5 +1,7 @@
 #include "core/paths.h"
 
+#include "core/text.h"
+
 namespace {
 
 bool IsContinuation(unsigned char c) {
@@ -53,6 +55,33 @@ std::string TrimBlanks(const std::string& text) {
 
 std::string WritableName(const std::string& target, bool utf8) {
     std::string name = TrimBlanks(target);
-    if (CharCount(name, utf8) > kMaxPathChars) name.clear();
+    if (CharCount(name, utf8) > kMaxPathChars || !NameCarriedWhole(name, utf8)) name.clear();
+    return name;
+}
+
+namespace {
+
+size_t TemporaryChars(size_t targetNameChars) {
+    return targetNameChars < kTemporaryMinChars   ? kTemporaryMinChars
+           : targetNameChars > kTemporaryMaxChars ? kTemporaryMaxChars
+                                                  : targetNameChars;
+}
+
+} // namespace
+
+uint64_t TemporaryNameCount(size_t targetNameChars) {
+    uint64_t count = 1;
+    for (size_t i = 1; i < TemporaryChars(targetNameChars); ++i) count *= 36;
+    return count; // at most 36^11, well inside 64 bits
+}
+
+std::string TemporaryFileName(size_t targetNameChars, uint64_t start, uint64_t attempt) {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    const size_t chars = TemporaryChars(targetNameChars);
+    uint64_t n = (start % TemporaryNameCount(targetNameChars) + attempt) %
+                 TemporaryNameCount(targetNameChars);
+    std::string name(chars, '0');
+    name[0] = '~';
+    for (size_t i = chars - 1; i > 0; --i, n /= 36) name[i] = kDigits[n % 36];
     return name;
 }

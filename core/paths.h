@@ -1,6 +1,7 @@
 // Text rules for file names: the short form shown to the user and the name of a result.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Longest file name the program writes or reads through its 260-byte buffers.
@@ -22,6 +23,22 @@ std::string TargetName(const std::string& source);
 std::string TrimBlanks(const std::string& text);
 
 // The name a result may be written under: the target without blanks at both ends, or
-// empty text when that is longer than the program's buffers take (a result is never
-// written under a cut name).
+// empty text when that is longer than the program's buffers take or cannot reach the file
+// system whole (NameCarriedWhole): a result is never written under a cut or altered name.
 std::string WritableName(const std::string& target, bool utf8);
+
+// Characters of a temporary file name: at least kTemporaryMinChars (enough names for a
+// folder full of leftovers), otherwise as many as the target's own file name has, up to
+// kTemporaryMaxChars.
+constexpr size_t kTemporaryMinChars = 5;
+constexpr size_t kTemporaryMaxChars = 12;
+
+// The name of the temporary file a result is written to beside a target whose file name
+// has targetNameChars characters (UTF-16 units, as the path limit counts them): "~" and
+// base-36 digits of (start + attempt), so that the file name is no longer than the target's
+// own where that leaves enough names. Consecutive attempts from one start give distinct
+// names until every name of that length has been tried.
+std::string TemporaryFileName(size_t targetNameChars, uint64_t start, uint64_t attempt);
+
+// How many distinct names TemporaryFileName has for a target name of this length.
+uint64_t TemporaryNameCount(size_t targetNameChars);

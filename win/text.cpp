@@ -1,5 +1,7 @@
 #include "win/text.h"
 
+#include "core/text.h"
+
 std::wstring CodePageToWide(UINT codePage, const std::string& text) {
     if (text.empty()) return std::wstring();
     const int length = static_cast<int>(text.size());
@@ -15,6 +17,9 @@ std::wstring AnsiToWide(const std::string& text) {
 
 std::string WideToAnsi(const std::wstring& text) {
     if (text.empty()) return std::string();
+    // Under UTF-8 an unpaired surrogate is kept (as bytes no file call takes), never
+    // replaced by U+FFFD: a name is refused rather than turned into another one.
+    if (AnsiIsUtf8()) return Utf16NameToUtf8(std::u16string(text.begin(), text.end()));
     const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
                                       nullptr, 0, nullptr, nullptr);
     std::string s(static_cast<size_t>(n), '\0');

@@ -8,7 +8,8 @@
 // 8-bit text of a code page in UTF-16.
 std::wstring CodePageToWide(UINT codePage, const std::string& text);
 
-// ANSI code page text and UTF-16.
+// ANSI code page text and UTF-16. Under UTF-8 an unpaired surrogate becomes three bytes
+// that are not well-formed UTF-8 (see Utf16NameToUtf8).
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const std::wstring& text);
 

@@ -13,14 +13,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> names;
     for (const std::u16string& a : args) {
         if (a.empty()) std::abort(); // an empty pair of quotes is skipped, never an argument
-        names.push_back(Utf16ToUtf8(a));
+        names.push_back(Utf16NameToUtf8(a));
     }
     const std::string list = BuildFileList(names);
     const int count = CountNames(list);
-    // Names may hold a CR of their own; every name still reads back in order.
-    std::string rebuilt;
-    for (int n = 1; n <= count; ++n) rebuilt += NameAt(list, n) + ListSeparator;
-    if (rebuilt != list) std::abort();
+    // One name per argument, whatever it holds; a name that was changed on the way (a CR
+    // carried as a line feed) is one no file call takes.
+    if (count != static_cast<int>(names.size())) std::abort();
+    for (int n = 1; n <= count; ++n) {
+        const std::string name = NameAt(list, n);
+        const std::string& given = names[static_cast<size_t>(n - 1)];
+        if (name.size() != given.size()) std::abort();
+        if (name != given && NameCarriedWhole(name, true)) std::abort();
+        if (given.find(ListSeparator) != std::string::npos && NameCarriedWhole(name, false))
+            std::abort();
+    }
     const StartAction action = ChooseStartAction(list);
     if (count == 0 && action != StartAction::Nothing) std::abort();
     if (action == StartAction::ConsoleRun && !AsksForConsoleRun(list)) std::abort();

@@ -51,6 +51,90 @@ TEST(FileList, NamesAndCounts) {
     EXPECT_EQ(StripTrailingSeparators("a\r\r"), "a");
 }
 
+// An argument is one name whatever it holds: a CR inside it neither splits it nor starts a
+// console run, and the name it becomes is one no file call takes.
+TEST(FileList, AnArgumentHoldingTheSeparatorStaysOneName) {
+    struct Case {
+        std::vector<std::string> args;
+        StartAction action;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"dusk.png", "-128", "out\rb.bmp"},
+         StartAction::ConsoleRun,
+         {"dusk.png", "-128", "out\nb.bmp"}},
+        {{"dusk.png\r-5", "-128", "x.bmp"},
+         StartAction::ConsoleRun,
+         {"dusk.png\n-5", "-128", "x.bmp"}},
+        {{"a.png\rb.png"}, StartAction::LoadOne, {"a.png\nb.png"}},
+        {{"a.png\r-5"}, StartAction::LoadOne, {"a.png\n-5"}},
+        {{"a.png\rb.png", "c.png"}, StartAction::Batch, {"a.png\nb.png", "c.png"}},
+        {{"\r"}, StartAction::LoadOne, {"\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const std::string list = BuildFileList(c.args);
+        EXPECT_EQ(ChooseStartAction(list), c.action);
+        ASSERT_EQ(CountNames(list), static_cast<int>(c.names.size()));
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(NameAt(list, static_cast<int>(i) + 1), c.names[i]);
+            EXPECT_EQ(NameCarriedWhole(c.names[i], true),
+                      c.args[i].find('\r') == std::string::npos);
+        }
+    }
+}
+
+TEST(Names, CarriedWholeOnlyWithoutControlCharactersAndAsWellFormedUtf8) {
+    struct Case {
+        std::string name;
+        bool utf8, legacy; // under UTF-8, under a legacy code page
+    };
+    const Case cases[] = {
+        {"C:\\pics\\dusk.png", true, true},
+        {"caf\xc3\xa9 \xe7\x8c\xab \xf0\x9f\x98\x80.png", true, true},
+        {"\xef\xbf\xbd.png", true, true}, // U+FFFD itself is a name like any other
+        {"", true, true},
+        {"out\rb.bmp", false, false},
+        {"out\nb.bmp", false, false},
+        {"tab\there", false, false},
+        {std::string("nul\0x", 5), false, false},
+        {"\x1f", false, false},
+        {"del\x7f ~!", true, true},
+        {"prog\xed\xa0\x80.bmp", false, true}, // U+D800 written out
+        {"\xed\xbf\xbf", false, true},         // U+DFFF
+        {"\xc0\xaf", false, true},             // overlong "/"
+        {"\xe0\x80\xaf", false, true},         // overlong "/"
+        {"\xf4\x90\x80\x80", false, true},     // past U+10FFFF
+        {"cut\xe7\x8c", false, true},
+        {"\x80", false, true},
+        {"\xff", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NameCarriedWhole(c.name, true), c.utf8);
+        EXPECT_EQ(NameCarriedWhole(c.name, false), c.legacy);
+    }
+}
+
+TEST(Names, UnpairedSurrogatesKeepTheirValueAndAreRefused) {
+    const std::u16string pair = u"\U0001F600.png";
+    EXPECT_EQ(Utf16NameToUtf8(pair), Utf16ToUtf8(pair));
+    EXPECT_EQ(Utf16NameToUtf8(u"caf\u00e9"), "caf\xc3\xa9");
+    const std::pair<std::u16string, std::string> unpaired[] = {
+        {u"prog" + std::u16string(1, char16_t(0xD800)) + u".bmp", "prog\xed\xa0\x80.bmp"},
+        {std::u16string(1, char16_t(0xDC00)), "\xed\xb0\x80"},
+        {std::u16string{char16_t(0xDBFF), u'x'}, "\xed\xaf\xbfx"},
+        {std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xed\xb0\x80\xed\xa0\x80"},
+    };
+    for (const auto& [wide, bytes] : unpaired) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(Utf16NameToUtf8(wide), bytes);
+        EXPECT_FALSE(NameCarriedWhole(Utf16NameToUtf8(wide), true));
+        // Never the look-alike with U+FFFD that the text conversion shows.
+        EXPECT_NE(Utf16NameToUtf8(wide), Utf16ToUtf8(wide));
+    }
+}
+
 struct DispatchCase {
     std::string list;
     StartAction action;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 TEST(ShortenPath, KeepsSeventyAndCutsSeventyOne) {
@@ -71,6 +73,41 @@ TEST(WritableName, TrimsBlanksAndRefusesNamesTooLong) {
     for (int i = 0; i < 256; ++i) wide += "\xc3\xa9"; // 259 characters, 515 bytes
     EXPECT_EQ(WritableName(wide, true), wide);
     EXPECT_EQ(WritableName(wide, false), "");
+    // A name no file can hold is refused, never written under another name.
+    EXPECT_EQ(WritableName("out\nb.bmp", true), "");
+    EXPECT_EQ(WritableName("out\rb.bmp", false), "");
+    EXPECT_EQ(WritableName("prog\xed\xa0\x80.bmp", true), "");
+    EXPECT_EQ(WritableName(" prog\xef\xbf\xbd.bmp", true), "prog\xef\xbf\xbd.bmp");
+}
+
+TEST(TemporaryFileName, AsLongAsTheTargetsNameWithinBounds) {
+    const std::pair<size_t, size_t> lengths[] = {{0, 5},   {1, 5},   {5, 5},   {9, 9},
+                                                 {12, 12}, {13, 12}, {250, 12}};
+    for (const auto& [target, chars] : lengths) {
+        SCOPED_TRACE(target);
+        const std::string name = TemporaryFileName(target, 0x1234567890ull, 7);
+        EXPECT_EQ(name.size(), chars);
+        EXPECT_EQ(name[0], '~');
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz", 1),
+                  std::string::npos);
+    }
+    EXPECT_EQ(TemporaryNameCount(5), 36u * 36 * 36 * 36);
+    EXPECT_EQ(TemporaryFileName(5, 0, 0), "~0000");
+    EXPECT_EQ(TemporaryFileName(5, 0, 37), "~0011");
+}
+
+// Retrying never comes back to a name already tried (a leftover of an earlier run) until
+// every name of that length has been.
+TEST(TemporaryFileName, AttemptsGiveDistinctNamesAcrossTheWholeRange) {
+    const uint64_t count = TemporaryNameCount(5);
+    std::set<std::string> seen;
+    const uint64_t start = count - 1000; // the run crosses the wrap-around
+    for (uint64_t attempt = 0; attempt < 20000; ++attempt)
+        seen.insert(TemporaryFileName(5, start, attempt));
+    EXPECT_EQ(seen.size(), 20000u);
+    EXPECT_EQ(TemporaryFileName(5, start, 1000), "~0000");
+    EXPECT_EQ(TemporaryFileName(5, 99, count), TemporaryFileName(5, 99, 0));
+    EXPECT_NE(TemporaryFileName(12, 1, 0), TemporaryFileName(12, 2, 0));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/state.h"
 #include "app/console.h"
 #include "core/bmp1.h"
+#include "core/file_list.h"
+#include "core/paths.h"
 #include "win/canvas.h"
 #include "win/guards.h"
 #include "app/picture.h"
@@ -406,6 +408,54 @@ TEST_F(BatchTest, DropDuringTheRunIsIgnored) {
     PumpUntilIdle(50);
     EXPECT_EQ(TextOf(GetDlgItem(window, IDC_SAVE)), "Save 2 bitmaps");
     EXPECT_FALSE(GetDlgItem(window, IDC_SOURCE_VIEW));
+}
+
+// Pictures whose results share a name: the first writes it, the others are conversion
+// errors instead of writing over it.
+TEST_F(BatchTest, NamesThatCollideAreWrittenOnce) {
+    const Picture png = MakePicture(folder + "a.png", 6, 5, 27);
+    const Picture jpg = MakePicture(folder + "a.jpg", 5, 6, 28);
+    const Picture gif = MakePicture(folder + "a.gif", 7, 7, 29);
+    OpenBatch({png.path, jpg.path, gif.path});
+    Save();
+    EXPECT_EQ(ReadFileBytes(folder + "a_1bpp.bmp"), ExpectedFile(png, 128));
+    EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 2 are ko");
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0],
+              "Error converting " + jpg.path + "\rError converting " + gif.path);
+}
+
+// A result name that is a later source of the run is left for that source's turn.
+TEST_F(BatchTest, ALaterSourceIsNeverWrittenOver) {
+    const Picture p = MakePicture(folder + "p.png", 6, 5, 36);
+    const Picture users = MakePicture(folder + "p_1bpp.bmp", 8, 3, 37);
+    const std::vector<uint8_t> before = ReadFileBytes(users.path);
+    OpenBatch({p.path, users.path});
+    Save();
+    EXPECT_EQ(ReadFileBytes(users.path), before);
+    EXPECT_EQ(ReadFileBytes(folder + "p_1bpp_1bpp.bmp"), ExpectedFile(users, 128));
+    EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 1 are ko");
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0], "Error converting " + p.path);
+}
+
+// An argument holding a CR is one name, which no file can have: one load error, not two
+// pictures.
+TEST_F(BatchTest, AnArgumentHoldingACarriageReturnIsOneFailingName) {
+    const Picture a = MakePicture(folder + "a.bmp", 4, 4, 38);
+    const Picture b = MakePicture(folder + "b.bmp", 4, 4, 39);
+    const Picture c = MakePicture(folder + "c.bmp", 4, 4, 44);
+    FileList = BuildFileList({a.path + "\r" + b.path, c.path});
+    window = OpenMainWindow(FileList);
+    g_statusLine = GetDlgItem(window, IDC_STATUS);
+    EXPECT_EQ(TextOf(GetDlgItem(window, IDC_SAVE)), "Save 2 bitmaps");
+    Save();
+    EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 1 are ko");
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0], "Error loading " + ShortenPath(a.path + '\n' + b.path));
+    EXPECT_FALSE(FileExists(ResultOf(a)));
+    EXPECT_FALSE(FileExists(ResultOf(b)));
+    EXPECT_EQ(ReadFileBytes(ResultOf(c)), ExpectedFile(c, 128));
 }
 
 // Paste and Load while the run goes on (buttons and keys) are ignored: the run's pictures,

@@ -2,7 +2,10 @@
 #include "tests/win/harness.h"
 #include "tests/win/window_helpers.h"
 
+#include "app/picture.h"
+#include "app/startup.h"
 #include "app/state.h"
+#include "core/file_list.h"
 #include "core/paths.h"
 #include "win/dialog.h"
 #include "core/ids.h"
@@ -93,6 +96,49 @@ TEST(Names, StatusLineShortensByCharacters) {
     // Back and forth through UTF-16 changes nothing: no sequence was split.
     EXPECT_EQ(WideToAnsi(AnsiToWide(shown)), shown);
     EXPECT_EQ(shown, ShortenPath(path));
+    CloseMainWindow(w);
+}
+
+// An unpaired surrogate (possible in a UTF-16 command line, a drop or an NTFS name) keeps
+// its name from being carried whole: the name fails, and the look-alike holding U+FFFD
+// (here a real picture) is neither read nor written.
+TEST(Names, UnpairedSurrogatesFailInsteadOfNamingALookAlike) {
+    const std::string scratch = ScratchFolder("names-surrogate");
+    const std::wstring folder = AnsiToWide(scratch);
+    const std::wstring lone(1, wchar_t(0xD800));
+    const std::string lookAlike = scratch + "src\xef\xbf\xbd.bmp";
+    WriteBmp32(lookAlike, 4, 2, GreyPicture(4, 2, [](int x, int) { return x * 80; }));
+    WriteBmp32(scratch + "good.bmp", 4, 2, GreyPicture(4, 2, [](int x, int) { return x * 60; }));
+    Gdiplus::GpImage* image = LoadPicture(lookAlike);
+    ASSERT_TRUE(image);
+    Gdiplus::DllExports::GdipDisposeImage(image);
+
+    const std::wstring line = L"duskmoor.exe \"" + folder + L"src" + lone + L".bmp\" -128 \"" +
+                              folder + L"prog" + lone + L".bmp\"";
+    const std::string list = FileListFromCommandLine(line.c_str());
+    ASSERT_EQ(ChooseStartAction(list), StartAction::ConsoleRun);
+    EXPECT_EQ(NameAt(list, 1), scratch + "src\xed\xa0\x80.bmp");
+    EXPECT_EQ(LoadPicture(NameAt(list, 1)), nullptr);
+    EXPECT_EQ(WritableName(NameAt(list, 3), true), "");
+
+    // A batch over the name and a good picture: the name is a load error, the look-alike
+    // gets no result.
+    HWND w = OpenMainWindow(NameAt(list, 1) + '\r' + scratch + "good.bmp\r");
+    std::string log;
+    WhileModal([&] {
+        HWND box = FindThreadWindow("#32770", "Log");
+        if (!box) return false;
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (ClassOf(c) == "Static" && !TextOf(c).empty()) log = TextOf(c);
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    Command(w, IDC_SAVE);
+    PumpUntilIdle();
+    EXPECT_EQ(Status(w), " Converting finished : 1 bitmaps are ok / 1 are ko");
+    EXPECT_EQ(log.rfind("Error loading " + scratch + "src", 0), 0u) << log;
+    EXPECT_FALSE(Exists(scratch + "src\xef\xbf\xbd_1bpp.bmp"));
+    EXPECT_TRUE(Exists(scratch + "good_1bpp.bmp"));
     CloseMainWindow(w);
 }
 
