@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/save.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "core/file_list.h"
@@ -8,7 +9,10 @@
 int main() {
     StartComAndControls();
     FileList = FileListFromCommandLine(GetCommandLineW());
-    if (!AsksForConsoleRun(FileList)) FreeConsole();
+    if (AsksForConsoleRun(FileList))
+        EndOnConsoleInterrupt();
+    else
+        FreeConsole();
     StartPictureServices();
     MainWindow = CreateMainWindow();
     if (!MainWindow) return 1;

@@ -1,7 +1,9 @@
 #include "app/save.h"
 
 #include "core/bmp1.h"
+#include "core/paths.h"
 #include "win/canvas.h"
+#include "win/files.h"
 #include "win/guards.h"
 #include "win/text.h"
 
@@ -29,16 +31,63 @@ bool WriteAll(HANDLE file, const void* data, size_t size) {
     return true;
 }
 
-// A new, empty temporary file next to the target, opened without sharing.
+// Marks an open file to be deleted when its last handle closes (or clears the mark).
+bool SetDeleteOnClose(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// The temporary file being written, for the interrupt handler; guarded by TemporaryLock.
+SRWLOCK TemporaryLock = SRWLOCK_INIT;
+std::wstring Temporary;
+
+void SetTemporary(const std::wstring& name) {
+    AcquireSRWLockExclusive(&TemporaryLock);
+    Temporary = name;
+    ReleaseSRWLockExclusive(&TemporaryLock);
+}
+
+// Ctrl+C, Ctrl+Break, the console's close, log-off and shut-down: the temporary file goes
+// and the run ends at once with the status of an interrupted console program. A move in
+// progress is finished first (the lock), so the target is either the older file or the
+// new one, whole.
+BOOL WINAPI OnConsoleInterrupt(DWORD) {
+    AcquireSRWLockExclusive(&TemporaryLock);
+    if (!Temporary.empty()) DeleteFileW(Temporary.c_str());
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+// A new, empty temporary file in the folder of the full target path, opened without
+// sharing except for deletion, and marked to go when it is closed: a process that ends
+// while writing (killed, interrupted) leaves nothing behind. A name taken by a leftover
+// is passed over for the next one.
 HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name) {
-    static unsigned counter = 0;
+    static uint64_t start =
+        (uint64_t{GetCurrentProcessId()} << 32) ^ GetTickCount64() * 2654435761u;
     const std::wstring folder = FolderOf(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + L"~dm" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++counter) + L".tmp";
-        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+    const size_t nameChars = target.size() - folder.size();
+    const uint64_t names = TemporaryNameCount(nameChars);
+    int denied = 0;
+    for (uint64_t attempt = 0; attempt < names && attempt < 100000; ++attempt) {
+        const std::string file = TemporaryFileName(nameChars, start, attempt);
+        name = folder + std::wstring(file.begin(), file.end());
+        HANDLE h =
+            CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            start += attempt + 1; // the next save of this run begins past this name
+            SetTemporary(name);
+            SetDeleteOnClose(h, true);
+            return h;
+        }
+        // A name still held by a file being deleted is refused as access denied; so is
+        // a folder that may not be written, which no other name would change.
+        const DWORD error = GetLastError();
+        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                           (error == ERROR_ACCESS_DENIED && ++denied <= 8);
+        if (!taken) return INVALID_HANDLE_VALUE;
     }
     return INVALID_HANDLE_VALUE;
 }
@@ -84,8 +133,10 @@ int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD 
 
     // Written beside the target and moved over it only once complete, so that a failed
     // write leaves neither a truncated file nor a damaged older one.
-    const std::wstring target = AnsiToWide(fileName);
-    if (!TargetReplaceable(target)) return 0;
+    // The full path: a drive-relative (C:out.bmp) or relative target has its temporary
+    // file in the target's own folder, never in the current one (no move between volumes).
+    const std::wstring target = FullPathOf(AnsiToWide(fileName));
+    if (target.empty() || !TargetReplaceable(target)) return 0;
     std::wstring temporary;
     bool ok;
     {
@@ -93,11 +144,20 @@ int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD 
         if (!file) return 0;
         ok = WriteAll(file.get(), fileHeader, sizeof fileHeader) &&
              WriteAll(file.get(), block, sizeof block) &&
-             WriteAll(file.get(), rows.get(), rowsSize) && FlushFileBuffers(file.get());
+             WriteAll(file.get(), rows.get(), rowsSize) && FlushFileBuffers(file.get()) &&
+             SetDeleteOnClose(file.get(), false);
     }
+    // An interrupt waits for the move, and finds no temporary file after it.
+    AcquireSRWLockExclusive(&TemporaryLock);
     if (ok)
         ok = MoveFileExW(temporary.c_str(), target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok) DeleteFileW(temporary.c_str());
+    Temporary.clear();
+    ReleaseSRWLockExclusive(&TemporaryLock);
     return ok ? 1 : 0;
+}
+
+void EndOnConsoleInterrupt() {
+    SetConsoleCtrlHandler(OnConsoleInterrupt, TRUE);
 }

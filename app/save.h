@@ -5,3 +5,7 @@
 // Writes the view's canvas as a 1-bpp BMP file. Returns 1 when the whole file was written
 // (and has replaced any older file of that name), 0 otherwise.
 int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD bitCount);
+
+// From now on an interrupt of the console (Ctrl+C, Ctrl+Break, its close) removes the
+// temporary file of a save in progress and ends the process with STATUS_CONTROL_C_EXIT.
+void EndOnConsoleInterrupt();
