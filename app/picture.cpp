@@ -43,7 +43,11 @@ void PictureSize(GpImage* image, int& width, int& height) {
 
 bool PictureIsOpaque(GpImage* image) {
     PixelFormat format = 0;
-    if (!image || DllExports::GdipGetImagePixelFormat(image, &format) != Ok) return false;
+    ImageType type = ImageTypeUnknown;
+    // A metafile reports a format without alpha, yet draws only where its records paint.
+    if (!image || DllExports::GdipGetImageType(image, &type) != Ok || type != ImageTypeBitmap)
+        return false;
+    if (DllExports::GdipGetImagePixelFormat(image, &format) != Ok) return false;
     // Indexed pictures may have transparent palette entries.
     return (format & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0;
 }

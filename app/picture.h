@@ -13,7 +13,8 @@ Gdiplus::GpImage* LoadPicture(const std::string& path);
 // The size of a picture (0 x 0 for none).
 void PictureSize(Gdiplus::GpImage* image, int& width, int& height);
 
-// True when the picture has no transparency (no alpha channel and no palette).
+// True when the picture is a raster bitmap without transparency (no alpha channel and no
+// palette); false for a metafile, which paints only what its records draw.
 bool PictureIsOpaque(Gdiplus::GpImage* image);
 
 // Converts the source view's canvas by the threshold into the result view's canvas.
