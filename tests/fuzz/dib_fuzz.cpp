@@ -20,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!CheckDib(block.get(), size, l)) return 0;
     if (l.width <= 0 || l.height <= 0 || l.rowBytes == 0 || l.rowBytes % 4 != 0) std::abort();
     if (l.pixelOffset < l.headerSize || l.pixelOffset > size) std::abort();
-    if (l.pixelBytes != l.rowBytes * static_cast<uint64_t>(l.height)) std::abort();
+    const bool runLength = l.compression == kDibRle8 || l.compression == kDibRle4;
+    if (runLength ? l.pixelBytes == 0 || l.topDown
+                  : l.pixelBytes != l.rowBytes * static_cast<uint64_t>(l.height))
+        std::abort();
+    if (l.pixelOffset < l.headerSize + l.maskBytes + uint64_t{l.colorCount} * l.entryBytes)
+        std::abort();
     if (l.pixelBytes > size - l.pixelOffset) std::abort();
     if (l.rowBytes * 8 < static_cast<uint64_t>(l.width) * l.bitCount) std::abort();
     // Touch the first and last byte of the rows as a reader of the picture would.

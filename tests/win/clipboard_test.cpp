@@ -58,7 +58,55 @@ std::vector<int> RowOrder(int height, bool topDown) {
     return rows;
 }
 
-enum class Form { Rgb32, Rgb32TopDown, Rgb24, Palette8, Palette1, Fields565, Fields555, V5Fields };
+enum class Form {
+    Rgb32,
+    Rgb32TopDown,
+    Rgb24,
+    Palette8,
+    Palette1,
+    Fields565,
+    Fields555,
+    V5Fields,
+    Rle8,
+    Rle4,
+    Core8,
+    Core24,
+    Header52Fields,
+    Header56Fields,
+    Rgb24LongTable,
+};
+
+// The header's field at offset at, rewritten.
+void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A header of 52 or 56 bytes (a 40-byte one with its masks inside) with 16- or 32-bit rows
+// packed as red, green and blue in 5-6-5 or 8-8-8 bits.
+std::vector<uint8_t> FieldsInHeader(uint32_t size, int w, int h, const std::vector<uint32_t>& px) {
+    const bool sixteen = size == 52;
+    std::vector<uint8_t> rest;
+    if (sixteen) {
+        Put32(rest, 0xF800), Put32(rest, 0x07E0), Put32(rest, 0x001F);
+    } else {
+        Put32(rest, 0xFF0000), Put32(rest, 0x00FF00), Put32(rest, 0x0000FF), Put32(rest, 0);
+    }
+    for (int y = 0; y < h; ++y) { // top-down
+        const size_t start = rest.size();
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = px[static_cast<size_t>(y) * w + x];
+            if (sixteen)
+                Put16(rest, ((p & 0xFF0000) ? 0xF800 : 0) | ((p & 0xFF00) ? 0x07E0 : 0) |
+                                ((p & 0xFF) ? 0x001F : 0));
+            else
+                Put32(rest, p);
+        }
+        Pad(rest, start);
+    }
+    std::vector<uint8_t> b = DibBlock(w, -h, sixteen ? 16 : 32, BI_BITFIELDS, 0, rest);
+    Patch32(b, 0, size);
+    return b;
+}
 
 // The CF_DIB block of a top-down picture in the given form, encoded here from the format's
 // definition.
@@ -129,6 +177,76 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
         }
         return DibBlock(w, h, 16, BI_BITFIELDS, 0, rest);
     }
+    case Form::Rle8:
+    case Form::Rle4: {
+        // Every pixel as a run of one, each row closed by an end of line, the picture by an
+        // end of bitmap; the table in reverse order as above.
+        const bool eight = form == Form::Rle8;
+        std::vector<uint32_t> table(kColours.rbegin(), kColours.rend());
+        for (uint32_t c : table) Put32(rest, c);
+        const size_t data = rest.size();
+        for (int y : RowOrder(h, false)) {
+            for (int x = 0; x < w; ++x) {
+                const auto index = static_cast<uint8_t>(
+                    std::find(table.begin(), table.end(), at(x, y)) - table.begin());
+                rest.push_back(1);
+                rest.push_back(eight ? index : static_cast<uint8_t>(index << 4 | index));
+            }
+            rest.push_back(0), rest.push_back(0);
+        }
+        rest.push_back(0), rest.push_back(1);
+        std::vector<uint8_t> b = DibBlock(w, h, eight ? 8 : 4, eight ? BI_RLE8 : BI_RLE4,
+                                          static_cast<uint32_t>(table.size()), rest);
+        Patch32(b, 20, static_cast<uint32_t>(rest.size() - data));
+        return b;
+    }
+    case Form::Core8:
+    case Form::Core24: {
+        // A 12-byte header: 16-bit sides, bottom-up rows, a full table of 3-byte entries.
+        const bool eight = form == Form::Core8;
+        std::vector<uint8_t> b = {12, 0, 0, 0};
+        Put16(b, static_cast<uint32_t>(w));
+        Put16(b, static_cast<uint32_t>(h));
+        Put16(b, 1);
+        Put16(b, eight ? 8 : 24);
+        for (int i = 0; eight && i < 256; ++i) {
+            const uint32_t c = kColours[static_cast<size_t>(255 - i) % kColours.size()];
+            b.push_back(static_cast<uint8_t>(c)), b.push_back(static_cast<uint8_t>(c >> 8));
+            b.push_back(static_cast<uint8_t>(c >> 16));
+        }
+        for (int y : RowOrder(h, false)) {
+            const size_t start = b.size();
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = at(x, y);
+                if (eight) {
+                    // Entry 255 - i holds colour i % 6: the entries 250..255 cover them all.
+                    const auto i = static_cast<size_t>(
+                        std::find(kColours.begin(), kColours.end(), p) - kColours.begin());
+                    b.push_back(static_cast<uint8_t>(255 - i));
+                } else {
+                    Put16(b, p & 0xFFFF);
+                    b.push_back(static_cast<uint8_t>(p >> 16));
+                }
+            }
+            while ((b.size() - start) % 4) b.push_back(0);
+        }
+        return b;
+    }
+    case Form::Header52Fields: return FieldsInHeader(52, w, h, px);
+    case Form::Header56Fields: return FieldsInHeader(56, w, h, px);
+    case Form::Rgb24LongTable: {
+        // 300 table entries ahead of true-colour rows: skipped, never read as pixels.
+        for (int i = 0; i < 300; ++i) Put32(rest, 0x00123456);
+        for (int y : RowOrder(h, false)) {
+            const size_t start = rest.size();
+            for (int x = 0; x < w; ++x) {
+                Put16(rest, at(x, y) & 0xFFFF);
+                rest.push_back(static_cast<uint8_t>(at(x, y) >> 16));
+            }
+            Pad(rest, start);
+        }
+        return DibBlock(w, h, 24, BI_RGB, 300, rest);
+    }
     case Form::V5Fields: {
         // A version 5 header holds its masks; here blue is the highest byte.
         BITMAPV5HEADER v5{};
@@ -196,6 +314,13 @@ TEST(Paste, PlacesEachPixelOfEveryForm) {
         {"16-bit fields 5-6-5", Form::Fields565, 3, 3},
         {"16-bit fields 5-5-5", Form::Fields555, 3, 3},
         {"version 5 header", Form::V5Fields, 3, 2},
+        {"run-length 8", Form::Rle8, 7, 3},
+        {"run-length 4", Form::Rle4, 5, 4},
+        {"core header, 8-bit palette", Form::Core8, 5, 3},
+        {"core header, 24-bit", Form::Core24, 5, 2},
+        {"52-byte header, 16-bit fields", Form::Header52Fields, 3, 3},
+        {"56-byte header, 32-bit fields", Form::Header56Fields, 4, 2},
+        {"24-bit with 300 table entries", Form::Rgb24LongTable, 3, 2},
     };
     // One window for all: each paste replaces the picture before it.
     HWND w = OpenMainWindow();
