@@ -7,6 +7,7 @@
 #include "core/ids.h"
 #include "core/layout.h"
 #include "core/paths.h"
+#include "core/picture_header.h"
 #include "core/pixel_rule.h"
 #include "core/text.h"
 #include "win/canvas.h"
@@ -23,9 +24,31 @@
 
 using namespace Gdiplus;
 
+namespace {
+
+// True when the file's header declares a picture larger than the program handles: it is
+// refused before the decoder spends time and memory on it. The file is mapped, not read,
+// so that only the pages the header reading touches are loaded.
+bool DeclaredTooLarge(const std::wstring& path) {
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return false;
+    ScopedFile mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping) return false;
+    ScopedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+    if (!view) return false;
+    const DeclaredSize d = ReadDeclaredSize(static_cast<const uint8_t*>(view.get()),
+                                            static_cast<size_t>(size.QuadPart));
+    return d.known && d.width > 0 && d.height > 0 && !PictureSizeAcceptable(d.width, d.height);
+}
+
+} // namespace
+
 Gdiplus::GpImage* LoadPicture(const std::string& path) {
     // A name that cannot reach the file system as given names no picture of the user's.
     if (!NameCarriedWhole(path, AnsiIsUtf8())) return nullptr;
+    if (DeclaredTooLarge(AnsiToWide(path))) return nullptr;
     GpImage* image = nullptr;
     if (DllExports::GdipLoadImageFromFile(AnsiToWide(path).c_str(), &image) != Ok) return nullptr;
     return image;

@@ -6,8 +6,9 @@
 
 #include <string>
 
-// Decodes a picture file (ANSI path); nullptr when it cannot be decoded or its name cannot
-// reach the file system whole (NameCarriedWhole).
+// Decodes a picture file (ANSI path); nullptr when it cannot be decoded, its name cannot
+// reach the file system whole (NameCarriedWhole), or its header declares a size too large
+// to handle (then nothing is decoded).
 Gdiplus::GpImage* LoadPicture(const std::string& path);
 
 // The size of a picture (0 x 0 for none).

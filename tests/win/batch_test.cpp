@@ -257,8 +257,9 @@ TEST_F(BatchTest, UnloadableNamesAreLoggedAsLoadErrors) {
     // Decodes, but is wider than the views can be made.
     const std::string wide = folder + "wide.bmp";
     WriteBmp32(wide, 32768, 1, std::vector<uint32_t>(32768, 0x808080));
-    Gdiplus::GpImage* decoded = LoadPicture(wide);
-    ASSERT_TRUE(decoded);
+    Gdiplus::GpImage* decoded = nullptr;
+    ASSERT_EQ(Gdiplus::DllExports::GdipLoadImageFromFile(AnsiToWide(wide).c_str(), &decoded),
+              Gdiplus::Ok);
     Gdiplus::DllExports::GdipDisposeImage(decoded);
     const Picture good = MakePicture(folder + "good.bmp", 6, 6, 9);
 

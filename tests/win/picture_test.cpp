@@ -487,6 +487,27 @@ TEST_F(PictureRoad, PictureTooLargeIsRefused) {
     }
 }
 
+// A file whose header declares a picture too large is refused before it is decoded: the
+// decoder would take these, the program's load does not, and the picture shown stays.
+TEST_F(PictureRoad, DeclaredSizeTooLargeIsRefusedBeforeDecoding) {
+    std::vector<uint32_t> px;
+    const std::string shown = Fixture("shown.bmp", 12, 9, 6, &px);
+    Load(window, shown);
+    for (SIZE size : {SIZE{32768, 1}, SIZE{1, 32768}}) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        const std::string path = folder + "declared.bmp";
+        WriteBmp32(path, size.cx, size.cy, std::vector<uint32_t>(32768, 0x808080));
+        Gdiplus::GpImage* decoded = nullptr;
+        const std::wstring wide(path.begin(), path.end());
+        ASSERT_EQ(Gdiplus::DllExports::GdipLoadImageFromFile(wide.c_str(), &decoded), Gdiplus::Ok);
+        Gdiplus::DllExports::GdipDisposeImage(decoded);
+        EXPECT_EQ(LoadPicture(path), nullptr);
+    }
+    EXPECT_EQ(CurrentFile, shown);
+    int w, h;
+    EXPECT_EQ(Pixels(window, IDC_SOURCE_VIEW, w, h), px);
+}
+
 TEST_F(PictureRoad, TransparentPixelsConvertAsButtonFace) {
     // Left half fully transparent black, right half opaque: white, black and (3,1,44).
     const int w = 6, h = 4;

@@ -1,0 +1,18 @@
+// Picture files come from anywhere: the header reading must hold for any bytes, never read
+// past them, and give only sizes its formats can declare.
+#include "core/picture_header.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // An exact-size copy, so that the sanitizer sees any read past the file.
+    std::unique_ptr<uint8_t[]> file(new uint8_t[size ? size : 1]);
+    if (size) std::memcpy(file.get(), data, size);
+    const DeclaredSize d = ReadDeclaredSize(file.get(), size);
+    if (!d.known) return 0;
+    if (d.width < INT32_MIN || d.width > UINT32_MAX || d.height < 0 || d.height > UINT32_MAX)
+        std::abort();
+    return 0;
+}
