@@ -637,6 +637,29 @@ TEST_F(PictureRoad, FailedWriteLeavesNoFileBehind) {
               (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
+// Temporary files left by earlier runs (here a hundred named as older versions named theirs
+// for this very process) are passed over, never a reason to fail, whatever the length of the
+// target's name; the save leaves no file of its own beside them.
+TEST_F(PictureRoad, LeftoverTemporaryFilesDoNotStopASave) {
+    Load(window, Fixture("a.bmp", 10, 10, 9));
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    for (int n = 1; n <= 100; ++n)
+        WriteBytes(folder + "~dm" + pid + "-" + std::to_string(n) + ".tmp", {'o', 'l', 'd'});
+    const std::vector<std::string> before = FolderEntries(folder);
+    HWND result = View(window, IDC_RESULT_VIEW);
+    for (const char* name : {"out.bmp", "o.bmp", "a much longer name of a result.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SaveWindowBitmap((folder + name).c_str(), result, BI_RGB, 1), 1);
+        std::vector<std::string> expected = before;
+        expected.push_back(name);
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> after = FolderEntries(folder);
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, expected);
+        DeleteFileA((folder + name).c_str());
+    }
+}
+
 struct ArgumentCase {
     DWORD compression;
     WORD bitCount;
