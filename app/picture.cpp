@@ -28,10 +28,11 @@ namespace {
 
 // True when the file's header declares a picture larger than the program handles: it is
 // refused before the decoder spends time and memory on it. The file is mapped, not read,
-// so that only the pages the header reading touches are loaded.
+// so that only the pages the header reading touches are loaded; one that another program
+// holds open for writing (and might shorten under the view) is left to the decoder.
 bool DeclaredTooLarge(const std::wstring& path) {
-    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return false;
     ScopedFile mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
