@@ -20,7 +20,7 @@ import test_console as tc
 CASES = [
     ("CR inside the target", tc.fixture_at("fixture.png"),
      ["fixture.png", "-128", "out\rb.bmp"], "Error converting fixture.png", 2, {}),
-    ("CR inside the source", tc.fixture_at("fixture.png", "-128"),
+    ("CR inside the source", tc.fixture_at("fixture.png"),
      ["fixture.png\r-5", "-128", "x.bmp"], "Error loading fixture.png\n-5", 1, {}),
     ("tab inside the target", tc.fixture_at("fixture.png"),
      ["fixture.png", "-128", "out\tb.bmp"], "Error converting fixture.png", 2, {}),
