@@ -16,7 +16,7 @@ constexpr int64_t kMaxPicturePixels = int64_t{1} << 27;
 bool PictureSizeAcceptable(int64_t width, int64_t height);
 
 struct PreviewLayout {
-    int offset = 0;            // vertical offset d of the previews
+    int offset = 0;            // vertical offset d of the previews (scaled)
     bool arrangeFrame = false; // captions, help button and status line follow the picture
     Rect sourceCaption;        // size only: the caption keeps its place
     Rect resultCaption;
@@ -26,8 +26,51 @@ struct PreviewLayout {
     Rect status;
     int windowWidth = 0; // outer size of the window, frame and caption included
     int windowHeight = 0;
+    // The window was capped to the work area: the views show their canvases through these
+    // scroll bars.
+    bool scrollHorizontal = false;
+    bool scrollVertical = false;
+};
+
+// The screen a window is laid out for: the size of its monitor's work area and the
+// thickness of the scroll bars, all in device pixels.
+struct WorkArea {
+    int width = 0;
+    int height = 0;
+    int verticalBarWidth = 0;
+    int horizontalBarHeight = 0;
 };
 
 // d = 100 for a console run, -50 for a batch work window, else 0; the frame follows
-// the picture only with at most one name in the list.
-PreviewLayout ComputePreviewLayout(int width, int height, bool consoleRun, int nameCount);
+// the picture only with at most one name in the list. The picture is W x H device
+// pixels and each view shows it 1:1 inside a one-pixel frame; the chrome around it is
+// scaled to the DPI. With a work area, a window that would not fit in it is capped to
+// it, and the views show part of their pictures through scroll bars.
+PreviewLayout ComputePreviewLayout(int width, int height, bool consoleRun, int nameCount,
+                                   int dpi = 96, const WorkArea* work = nullptr);
+
+// Where a window of this size goes: where it stands, moved back left and up by as much as
+// it passes the work area's right and bottom edges, and never past its left and top ones.
+Rect PlaceInWorkArea(const Rect& window, const Rect& work);
+
+// Scroll requests, numbered as the system numbers them.
+enum class ScrollRequest {
+    LineBack = 0,
+    LineOn = 1,
+    PageBack = 2,
+    PageOn = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    Start = 6,
+    End = 7,
+    EndScroll = 8
+};
+
+// The position a view's scroll bar moves to: the canvas is `extent` pixels long, `page` of
+// them are shown, `line` is one step; thumb is the dragged thumb's position. The result
+// lies between 0 and extent - page.
+int ScrollTarget(ScrollRequest request, int position, int thumb, int page, int extent, int line);
+
+// The position after a mouse wheel turn of `delta` (120 a notch, positive away from the
+// user): three lines a notch, back towards the start for a positive turn.
+int WheelTarget(int position, int delta, int page, int extent, int line);
