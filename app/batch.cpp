@@ -6,6 +6,7 @@
 #include "app/status.h"
 #include "core/batch_names.h"
 #include "core/batch_report.h"
+#include "core/dpi.h"
 #include "core/file_list.h"
 #include "core/ids.h"
 #include "core/paths.h"
@@ -81,12 +82,17 @@ void OnBatchFiles(HWND window) {
     HWND save = GetDlgItem(window, IDC_SAVE);
     SetWindowTextAnsi(save, BatchSaveCaption(CountNames(FileList)));
     EnableWindow(save, TRUE);
-    SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, kBatchHelpX, kBatchHelpY, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(GetDlgItem(window, IDC_STATUS), nullptr, kBatchStatusX, kBatchStatusY, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceBatchLayout(window);
     SetStatus(window, " Ready");
-    SetWindowPos(window, nullptr, 0, 0, kBatchWindowWidth, kBatchWindowHeight,
+}
+
+void PlaceBatchLayout(HWND window) {
+    const auto s = [dpi = DialogDpi(window)](int v) { return ScaleForDpi(v, dpi); };
+    SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, s(kBatchHelpX), s(kBatchHelpY), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(GetDlgItem(window, IDC_STATUS), nullptr, s(kBatchStatusX), s(kBatchStatusY), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, s(kBatchWindowWidth), s(kBatchWindowHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -5,6 +5,10 @@
 // WM_BATCH_FILES: the compact batch layout.
 void OnBatchFiles(HWND window);
 
+// Places the help button, the status line and the window of the compact batch layout at
+// the window's DPI.
+void PlaceBatchLayout(HWND window);
+
 // Save with several names: converts every name of FileList next to its source.
 void RunBatch(HWND window);
 

@@ -1,11 +1,14 @@
 #include "app/help_window.h"
 
 #include "app/state.h"
+#include "core/dpi.h"
+#include "core/layout.h"
 #include "core/help_text.h"
 #include "core/markup.h"
 #include "win/dialog.h"
 #include "win/text.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +19,26 @@ const wchar_t kHelpCaption[] = L"Duskmoor - Help";
 
 constexpr int kHelpClientWidth = 400;
 constexpr int kHelpClientHeight = 272;
+// The text and the OK button, in 96-DPI pixels.
+constexpr Rect kHelpTextRect{2, 2, 396, 241};
+constexpr Rect kOkRect{179, 245, 42, 24};
+
+// WM_DPICHANGED: the suggested rectangle, then the client size and the controls at the new
+// DPI.
+void OnHelpDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    const int dpi = LOWORD(wParam);
+    SetDialogDpi(dialog, dpi);
+    if (const RECT* r = reinterpret_cast<const RECT*>(lParam))
+        SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    SetDialogClientSize(dialog, kHelpClientWidth, kHelpClientHeight);
+    const std::pair<int, Rect> controls[] = {{IDC_HELP_TEXT, kHelpTextRect}, {IDOK, kOkRect}};
+    for (const auto& [id, at] : controls) {
+        const Rect r = ScaleRectForDpi(at, dpi);
+        SetWindowPos(GetDlgItem(dialog, id), nullptr, r.x, r.y, r.w, r.h,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
 
 bool SelectionIsEmpty(HWND control) {
     CHARRANGE selection{};
@@ -34,9 +57,10 @@ int ShowHelp(HWND owner) {
     SetWindowTextW(dialog, kHelpCaption);
     SetDialogIcons(dialog, "AICO");
     AddControl(dialog, "RichEdit", "", IDC_HELP_TEXT,
-               WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 2, 2, 396, 241);
+               WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kHelpTextRect.x,
+               kHelpTextRect.y, kHelpTextRect.w, kHelpTextRect.h);
     AddControl(dialog, "BUTTON", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-               179, 245, 42, 24);
+               kOkRect.x, kOkRect.y, kOkRect.w, kOkRect.h);
     RunModalDialog(dialog, HelpProc);
     return 0;
 }
@@ -49,6 +73,7 @@ INT_PTR HelpProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             OpenLink(dialog, LOWORD(wParam), reinterpret_cast<const ENLINK*>(lParam));
         }
         break;
+    case WM_DPICHANGED: OnHelpDpiChanged(dialog, wParam, lParam); break;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK && (HIWORD(wParam) == 0 || HIWORD(wParam) == 1)) {
             EndDialogRun(dialog, IDOK);

@@ -8,7 +8,10 @@
 #include "app/open_dialog.h"
 #include "app/picture.h"
 #include "app/startup.h"
+#include "app/state.h"
 #include "core/controls.h"
+#include "core/dpi.h"
+#include "core/layout.h"
 #include "core/ids.h"
 #include "win/canvas.h"
 #include "win/dialog.h"
@@ -40,6 +43,47 @@ void OnCommand(HWND window, WPARAM wp) {
     }
 }
 
+bool IsPictureView(int id) {
+    return id == IDC_SOURCE_VIEW || id == IDC_RESULT_VIEW;
+}
+
+Rect TableRect(const ControlSpec& c, int dpi) {
+    return ScaleRectForDpi({c.x, c.y, c.width, c.height}, dpi);
+}
+
+// Gives an icon button the image of its icon that fits the DPI, releasing the one it had.
+void SetButtonIcon(HWND button, const char* icon, int dpi) {
+    HICON image = LoadIconResource(icon, IconSizeForDpi(dpi), LR_LOADMAP3DCOLORS);
+    const HANDLE previous = reinterpret_cast<HANDLE>(
+        SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(image)));
+    if (previous) DestroyIcon(static_cast<HICON>(previous));
+}
+
+// WM_DPICHANGED: the window takes the rectangle the system suggests and lays its chrome
+// out again at the new DPI, in whichever layout it shows; the previews keep their pixels.
+void OnDpiChanged(HWND window, WPARAM wp, LPARAM lp) {
+    const int dpi = LOWORD(wp);
+    SetDialogDpi(window, dpi);
+    if (const RECT* r = reinterpret_cast<const RECT*>(lp))
+        SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    const bool picture = SourceImage && GetDlgItem(window, IDC_SOURCE_VIEW);
+    for (const ControlSpec& c : kMainControls) {
+        HWND control = GetDlgItem(window, c.id);
+        if (!control || (picture && IsPictureView(c.id))) continue;
+        const Rect r = TableRect(c, dpi);
+        SetWindowPos(control, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.icon) SetButtonIcon(control, c.icon, dpi);
+    }
+    if (!GetDlgItem(window, IDC_SOURCE_VIEW))
+        PlaceBatchLayout(window);
+    else if (picture)
+        ArrangeViews(window);
+    else
+        SetDialogClientSize(window, kMainClientWidth, kMainClientHeight);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 } // namespace
 
 HWND CreateMainWindow() {
@@ -50,10 +94,12 @@ HWND CreateMainWindow() {
     if (!window) return nullptr;
     SetWindowTextAnsi(window, kMainCaption);
     SetDialogIcons(window, "AICO");
+    const int dpi = DialogDpi(window);
     for (const ControlSpec& c : kMainControls) {
         HWND control;
-        if (c.id == IDC_SOURCE_VIEW || c.id == IDC_RESULT_VIEW) {
-            control = CreatePictureView(window, c.id, c.text, c.style, c.x, c.y, c.width, c.height,
+        if (IsPictureView(c.id)) {
+            const Rect r = TableRect(c, dpi);
+            control = CreatePictureView(window, c.id, c.text, c.style, r.x, r.y, r.w, r.h,
                                         c.id == IDC_SOURCE_VIEW);
             if (control)
                 SendMessageW(control, WM_SETFONT, SendMessageW(window, WM_GETFONT, 0, 0), FALSE);
@@ -61,10 +107,7 @@ HWND CreateMainWindow() {
             control =
                 AddControl(window, c.className, c.text, c.id, c.style, c.x, c.y, c.width, c.height);
         }
-        if (control && c.icon) {
-            HICON icon = LoadIconResource(c.icon, 0, LR_LOADMAP3DCOLORS);
-            SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-        }
+        if (control && c.icon) SetButtonIcon(control, c.icon, dpi);
         if (control && c.id == IDC_THRESHOLD) {
             SendMessageW(control, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
             SendMessageW(control, TBM_SETPOS, TRUE, 128);
@@ -84,6 +127,9 @@ INT_PTR MainProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL: OnThresholdScroll(window, reinterpret_cast<HWND>(lp)); break;
     case WM_COMMAND: OnCommand(window, wp); break;
     case WM_DRAWITEM: PaintPictureView(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)); break;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: RouteWheelToView(window, msg, wp, lp); break;
+    case WM_DPICHANGED: OnDpiChanged(window, wp, lp); break;
     case WM_DESTROY: OnMainDestroy(window); break;
     default: break;
     }

@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "app/status.h"
 #include "core/controls.h"
+#include "core/dpi.h"
 #include "core/file_list.h"
 #include "core/ids.h"
 #include "core/layout.h"
@@ -11,6 +12,8 @@
 #include "core/pixel_rule.h"
 #include "core/text.h"
 #include "win/canvas.h"
+#include "win/dialog.h"
+#include "win/dpi.h"
 #include "win/guards.h"
 #include "win/text.h"
 #include "win/tooltip.h"
@@ -99,6 +102,55 @@ bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height) {
     return true;
 }
 
+namespace {
+
+// The layout for a W x H picture at the window's DPI, within its monitor's work area.
+PreviewLayout LayoutFor(HWND window, int width, int height) {
+    const int dpi = DialogDpi(window);
+    const WorkArea work = WorkAreaFor(window, dpi);
+    return ComputePreviewLayout(width, height, AsksForConsoleRun(FileList), CountNames(FileList),
+                                dpi, &work);
+}
+
+void Place(HWND control, const ::Rect& r) {
+    SetWindowPos(control, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PlaceCaptions(HWND window, const PreviewLayout& l) {
+    if (!l.arrangeFrame) return;
+    for (int id : {IDC_SOURCE_CAPTION, IDC_RESULT_CAPTION}) {
+        if (HWND c = GetDlgItem(window, id)) {
+            Place(c, id == IDC_SOURCE_CAPTION ? l.sourceCaption : l.resultCaption);
+            RedrawWindow(c, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+        }
+    }
+}
+
+// The views' scroll bars, the help button, the status line and the window itself: the
+// window is sized for the layout and, where it would pass the work area's right or bottom
+// edge, moved back onto it.
+void PlaceAroundViews(HWND window, HWND sv, HWND rv, const PreviewLayout& l) {
+    for (HWND view : {sv, rv}) SetViewScrollBars(view, l.scrollHorizontal, l.scrollVertical);
+    LinkViews(sv, rv);
+    if (l.arrangeFrame) {
+        SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, l.help.x, l.help.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Place(GetDlgItem(window, IDC_STATUS), l.status);
+    }
+    RECT outer;
+    GetWindowRect(window, &outer);
+    const ::Rect placed =
+        PlaceInWorkArea({outer.left, outer.top, l.windowWidth, l.windowHeight}, WorkAreaOf(window));
+    // A minimised window (the batch run's) keeps its place.
+    const UINT move =
+        IsIconic(window) || (placed.x == outer.left && placed.y == outer.top) ? SWP_NOMOVE : 0;
+    SetWindowPos(window, nullptr, placed.x, placed.y, l.windowWidth, l.windowHeight,
+                 move | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
 bool FitViewsToPicture(HWND window, int width, int height) {
     if (!PictureSizeAcceptable(width, height)) return false;
     // Both canvases first: a picture whose canvases cannot be had changes nothing. They are
@@ -108,22 +160,8 @@ bool FitViewsToPicture(HWND window, int width, int height) {
     std::unique_ptr<Canvas> result = source ? CreateCanvas(width, height, false, false) : nullptr;
     if (!source || !result) return false;
 
-    const PreviewLayout l =
-        ComputePreviewLayout(width, height, AsksForConsoleRun(FileList), CountNames(FileList));
-    if (l.arrangeFrame) {
-        if (HWND c = GetDlgItem(window, IDC_SOURCE_CAPTION)) {
-            SetWindowPos(c, nullptr, 0, 0, l.sourceCaption.w, l.sourceCaption.h,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            RedrawWindow(c, nullptr, nullptr,
-                         RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
-        }
-        if (HWND c = GetDlgItem(window, IDC_RESULT_CAPTION)) {
-            SetWindowPos(c, nullptr, l.resultCaption.x, l.resultCaption.y, l.resultCaption.w,
-                         l.resultCaption.h, SWP_NOZORDER | SWP_NOACTIVATE);
-            RedrawWindow(c, nullptr, nullptr,
-                         RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
-        }
-    }
+    const PreviewLayout l = LayoutFor(window, width, height);
+    PlaceCaptions(window, l);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     DestroyWindow(GetDlgItem(window, IDC_SOURCE_VIEW));
     HWND sv =
@@ -142,15 +180,19 @@ bool FitViewsToPicture(HWND window, int width, int height) {
     SendMessageW(sv, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(rv, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetTooltip(rv, kResultViewHint);
-    if (l.arrangeFrame) {
-        SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, l.help.x, l.help.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(GetDlgItem(window, IDC_STATUS), nullptr, l.status.x, l.status.y, l.status.w,
-                     l.status.h, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    SetWindowPos(window, nullptr, 0, 0, l.windowWidth, l.windowHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceAroundViews(window, sv, rv, l);
     return true;
+}
+
+void ArrangeViews(HWND window) {
+    HWND sv = GetDlgItem(window, IDC_SOURCE_VIEW), rv = GetDlgItem(window, IDC_RESULT_VIEW);
+    const Canvas* canvas = CanvasOf(sv);
+    if (!canvas || !CanvasOf(rv)) return;
+    const PreviewLayout l = LayoutFor(window, canvas->width, canvas->height);
+    PlaceCaptions(window, l);
+    Place(sv, l.sourceView);
+    Place(rv, l.resultView);
+    PlaceAroundViews(window, sv, rv, l);
 }
 
 namespace {

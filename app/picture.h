@@ -34,6 +34,10 @@ bool AcceptPicture(HWND window, Gdiplus::GpImage* picture, bool reportFailure = 
 // nothing changed, when the views' canvases cannot be had.
 bool FitViewsToPicture(HWND window, int width, int height);
 
+// Lays the window out again around the views it has, for their canvases (a new DPI): the
+// views keep their canvases and the pixels in them.
+void ArrangeViews(HWND window);
+
 // Draws SourceImage into the source view, renders the result and enables saving.
 void DrawSourceView(HWND window);
 

@@ -11,11 +11,6 @@ int ScaleForDpi(int value, int dpi) {
                                         : -((-scaled + half) / kBaseDpi));
 }
 
-Rect ScaleRectForDpi(const Rect& r, int dpi) {
-    return {ScaleForDpi(r.x, dpi), ScaleForDpi(r.y, dpi), ScaleForDpi(r.w, dpi),
-            ScaleForDpi(r.h, dpi)};
-}
-
 int IconSizeForDpi(int dpi) {
     const int wanted = ScaleForDpi(16, dpi);
     int best = 16;

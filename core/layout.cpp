@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+Rect ScaleRectForDpi(const Rect& r, int dpi) {
+    return {ScaleForDpi(r.x, dpi), ScaleForDpi(r.y, dpi), ScaleForDpi(r.w, dpi),
+            ScaleForDpi(r.h, dpi)};
+}
+
 bool PictureSizeAcceptable(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            width * height <= kMaxPicturePixels;

@@ -6,6 +6,10 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Every field of the rectangle scaled to a DPI on its own (so that a control's size does
+// not depend on where it stands).
+Rect ScaleRectForDpi(const Rect& r, int dpi);
+
 // Largest picture the program takes on: each side at most 32767 pixels and at most
 // 2^27 pixels in all (a 512 MB canvas), so the canvases, the working copy and the
 // luminance plane of a picture stay within reach of one process.

@@ -1,26 +1,138 @@
 #include "win/canvas.h"
 
+#include "core/dpi.h"
 #include "core/layout.h"
+#include "win/dpi.h"
 #include "win/guards.h"
 #include "win/tooltip.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
+#include <initializer_list>
 #include <new>
 
 namespace {
 
 const UINT_PTR kViewSubclassId = 0xD05C;
 const char kCanvasProp[] = "DuskmoorCanvas";
+const char kPartnerProp[] = "DuskmoorLinkedView";
+
+bool HasBar(HWND view, int bar) {
+    const LONG_PTR style = GetWindowLongPtrW(view, GWL_STYLE);
+    return (style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+}
+
+int BarPosition(HWND view, int bar) {
+    if (!HasBar(view, bar)) return 0;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    return GetScrollInfo(view, bar, &si) ? si.nPos : 0;
+}
+
+// The canvas extent and the part of it shown, along one bar.
+void BarSpan(HWND view, int bar, int& page, int& extent) {
+    RECT client;
+    GetClientRect(view, &client);
+    const Canvas* c = CanvasOf(view);
+    page = bar == SB_HORZ ? client.right : client.bottom;
+    extent = c ? (bar == SB_HORZ ? c->width : c->height) : 0;
+}
+
+// Sets the bar's range and page from the canvas and the client area, keeping its position
+// within them.
+void UpdateBar(HWND view, int bar, int position) {
+    if (!HasBar(view, bar)) return;
+    int page, extent;
+    BarSpan(view, bar, page, extent);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = extent > 0 ? extent - 1 : 0;
+    si.nPage = static_cast<UINT>(page > 0 ? page : 0);
+    si.nPos = ScrollTarget(ScrollRequest::ThumbPosition, 0, position, page, extent, 0);
+    SetScrollInfo(view, bar, &si, TRUE);
+}
+
+// Moves one view's bar, without its partner.
+void MoveBar(HWND view, int bar, int position) {
+    if (!HasBar(view, bar) || BarPosition(view, bar) == position) return;
+    UpdateBar(view, bar, position);
+    InvalidateRect(view, nullptr, FALSE);
+}
+
+// Moves a bar of the view and the same bar of its partner to a position.
+void ScrollBoth(HWND view, int bar, int position) {
+    MoveBar(view, bar, position);
+    const int placed = BarPosition(view, bar);
+    HWND partner = static_cast<HWND>(GetPropA(view, kPartnerProp));
+    if (partner && IsWindow(partner)) {
+        MoveBar(partner, bar, placed);
+        UpdateWindow(partner);
+    }
+    UpdateWindow(view);
+}
+
+int LineStep(HWND view) {
+    return ScaleForDpi(16, WindowDpi(view));
+}
+
+void OnScroll(HWND view, int bar, WPARAM wp) {
+    int page, extent;
+    BarSpan(view, bar, page, extent);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_TRACKPOS;
+    GetScrollInfo(view, bar, &si);
+    const auto request = static_cast<ScrollRequest>(LOWORD(wp));
+    ScrollBoth(
+        view, bar,
+        ScrollTarget(request, BarPosition(view, bar), si.nTrackPos, page, extent, LineStep(view)));
+}
+
+// The wheel scrolls vertically, or sideways with Shift held, for a horizontal wheel, or when
+// the view has only a horizontal bar.
+bool OnWheel(HWND view, UINT msg, WPARAM wp) {
+    int bar = msg == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wp) & MK_SHIFT) ? SB_HORZ : SB_VERT;
+    if (bar == SB_VERT && !HasBar(view, SB_VERT)) bar = SB_HORZ;
+    if (!HasBar(view, bar)) return false;
+    int page, extent;
+    BarSpan(view, bar, page, extent);
+    // A horizontal wheel turned right (positive) moves on, as a vertical one turned back does.
+    const int delta = GET_WHEEL_DELTA_WPARAM(wp) * (msg == WM_MOUSEHWHEEL ? -1 : 1);
+    ScrollBoth(view, bar, WheelTarget(BarPosition(view, bar), delta, page, extent, LineStep(view)));
+    return true;
+}
 
 LRESULT CALLBACK ViewSubclassProc(HWND view, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-    // A view's hint goes with it, however it ends (a picture of another size, the batch
-    // layout, the end of a batch work window): the tooltip keeps no tool of a dead window.
-    if (msg == WM_DESTROY) RemoveTooltip(view);
-    if (msg == WM_NCDESTROY) {
+    switch (msg) {
+    case WM_DESTROY:
+        // A view's hint goes with it, however it ends (a picture of another size, the batch
+        // layout, the end of a batch work window): the tooltip keeps no tool of a dead window.
+        RemoveTooltip(view);
+        break;
+    case WM_NCDESTROY:
         delete CanvasOf(view);
         RemovePropA(view, kCanvasProp);
+        RemovePropA(view, kPartnerProp);
         RemoveWindowSubclass(view, ViewSubclassProc, kViewSubclassId);
+        break;
+    case WM_NCHITTEST: {
+        // A static control lets the pointer through to its parent; its scroll bars must
+        // take it.
+        const LRESULT hit = DefWindowProcW(view, msg, wp, lp);
+        if (hit == HTHSCROLL || hit == HTVSCROLL) return hit;
+        break;
+    }
+    case WM_HSCROLL: OnScroll(view, SB_HORZ, wp); return 0;
+    case WM_VSCROLL: OnScroll(view, SB_VERT, wp); return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        if (OnWheel(view, msg, wp)) return 0;
+        break;
+    default: break;
     }
     return DefSubclassProc(view, msg, wp, lp);
 }
@@ -84,8 +196,7 @@ HWND CreatePictureView(HWND parent, int id, const char* text, DWORD style, int x
     if (!view) return nullptr;
     RECT client;
     GetClientRect(view, &client);
-    if (!canvas || canvas->width != client.right || canvas->height != client.bottom)
-        canvas = CreateCanvas(client.right, client.bottom, withLuma);
+    if (!canvas) canvas = CreateCanvas(client.right, client.bottom, withLuma);
     if (!canvas) {
         DestroyWindow(view);
         return nullptr;
@@ -124,6 +235,39 @@ bool CanvasIsFace(const Canvas& canvas) {
            canvas.faceColour == GetSysColor(COLOR_BTNFACE);
 }
 
+void SetViewScrollBars(HWND view, bool horizontal, bool vertical) {
+    const int x = BarPosition(view, SB_HORZ), y = BarPosition(view, SB_VERT);
+    ShowScrollBar(view, SB_HORZ, horizontal);
+    ShowScrollBar(view, SB_VERT, vertical);
+    // Ranges once both bars are settled: each takes from the client area the other spans.
+    UpdateBar(view, SB_HORZ, x);
+    UpdateBar(view, SB_VERT, y);
+    InvalidateRect(view, nullptr, FALSE);
+}
+
+void LinkViews(HWND a, HWND b) {
+    SetPropA(a, kPartnerProp, b);
+    SetPropA(b, kPartnerProp, a);
+}
+
+POINT ViewOrigin(HWND view) {
+    return {BarPosition(view, SB_HORZ), BarPosition(view, SB_VERT)};
+}
+
+void ScrollViewTo(HWND view, int x, int y) {
+    ScrollBoth(view, SB_HORZ, x);
+    ScrollBoth(view, SB_VERT, y);
+}
+
+bool RouteWheelToView(HWND parent, UINT msg, WPARAM wp, LPARAM lp) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    ScreenToClient(parent, &p);
+    HWND view = ChildWindowFromPointEx(parent, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    if (!view || view == parent || !CanvasOf(view)) return false;
+    SendMessageW(view, msg, wp, lp);
+    return true;
+}
+
 void RepaintView(HWND view) {
     InvalidateRect(view, nullptr, FALSE);
     UpdateWindow(view);
@@ -132,5 +276,14 @@ void RepaintView(HWND view) {
 void PaintPictureView(const DRAWITEMSTRUCT& item) {
     Canvas* c = CanvasOf(item.hwndItem);
     if (!c) return;
-    BitBlt(item.hDC, 0, 0, c->width, c->height, c->dc, 0, 0, SRCCOPY);
+    const POINT origin = ViewOrigin(item.hwndItem);
+    const int w = c->width - origin.x, h = c->height - origin.y;
+    BitBlt(item.hDC, 0, 0, w, h, c->dc, origin.x, origin.y, SRCCOPY);
+    // A view larger than its canvas (laid out for another DPI before any picture) shows the
+    // background colour beyond it.
+    const RECT& all = item.rcItem;
+    const RECT right{w, 0, all.right, all.bottom}, below{0, h, w, all.bottom};
+    for (const RECT& r : {right, below})
+        if (r.right > r.left && r.bottom > r.top)
+            FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
 }

@@ -36,9 +36,9 @@ BITMAPINFO TopDown32(int width, int height);
 // a canvas that is drawn over before it is ever shown.
 std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma, bool fill = true);
 
-// Creates a picture view; its canvas is the given one (taken over) or a new one the size
-// of its client area (with a luminance plane when withLuma is set). Returns nullptr (and
-// creates nothing) when the canvas cannot be had.
+// Creates a picture view; its canvas is the given one (taken over, whatever its size) or a
+// new one the size of its client area (with a luminance plane when withLuma is set).
+// Returns nullptr (and creates nothing) when the canvas cannot be had.
 HWND CreatePictureView(HWND parent, int id, const char* text, DWORD style, int x, int y, int width,
                        int height, bool withLuma, std::unique_ptr<Canvas> canvas = nullptr);
 
@@ -53,6 +53,25 @@ bool CanvasIsFace(const Canvas& canvas);
 
 // Fills the outermost pixel of each side of the canvas with a brush.
 void FillCanvasFrame(Canvas& canvas, HBRUSH brush);
+
+// Shows or hides the view's scroll bars; the view then shows the part of its canvas that
+// they select (the canvas itself stays whole).
+void SetViewScrollBars(HWND view, bool horizontal, bool vertical);
+
+// Makes two views scroll together: moving one (its bars or the mouse wheel) moves the
+// other to the same place.
+void LinkViews(HWND a, HWND b);
+
+// The canvas pixel shown at the top-left of the view's client area.
+POINT ViewOrigin(HWND view);
+
+// Scrolls the view (and the one linked to it) so that this canvas pixel is at the top-left,
+// as far as the canvas allows.
+void ScrollViewTo(HWND view, int x, int y);
+
+// A mouse wheel message that reached the views' parent: handed to the picture view under
+// the pointer. True when a view took it.
+bool RouteWheelToView(HWND parent, UINT msg, WPARAM wp, LPARAM lp);
 
 // Repaints a view at once from its canvas.
 void RepaintView(HWND view);

@@ -1,5 +1,8 @@
 #include "win/dialog.h"
 
+#include "core/dpi.h"
+#include "core/layout.h"
+#include "win/dpi.h"
 #include "win/text.h"
 
 #include <cstring>
@@ -14,6 +17,8 @@ struct DialogState {
     int showCommand = SW_SHOWNORMAL;
     bool disabledOwner = false;
     HICON icons[2] = {nullptr, nullptr}; // big and small window icons, the dialog's own
+    HFONT font = nullptr;                // the font made for a DPI change, the dialog's own
+    int dpi = 96;
 };
 
 HWND g_accelWindow = nullptr;
@@ -38,11 +43,16 @@ INT_PTR CALLBACK DialogLayerProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         EndDialogRun(dialog, 0);
         return TRUE;
     }
+    if (msg == WM_GETFONT && state->font) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(state->font));
+        return TRUE;
+    }
     if (state->handler) state->handler(dialog, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         RemovePropA(dialog, kStateProp);
         for (HICON icon : state->icons)
             if (icon) DestroyIcon(icon);
+        if (state->font) DeleteObject(state->font);
         delete state;
     }
     return FALSE;
@@ -58,6 +68,33 @@ void AppendDword(std::vector<WORD>& t, DWORD v) {
 void AppendText(std::vector<WORD>& t, const wchar_t* s) {
     for (; *s; ++s) t.push_back(static_cast<WORD>(*s));
     t.push_back(0);
+}
+
+// The dialog manager of a per-monitor (v2) process would rescale the dialog's template
+// units and fonts on a DPI change; this program's dialogs have no template controls and
+// lay themselves out in pixels.
+void TurnOffDialogDpiScaling(HWND dialog) {
+    using Behavior = BOOL(WINAPI*)(HWND, int, int);
+    static const Behavior set = [] {
+        HMODULE user = GetModuleHandleW(L"user32.dll");
+        return user ? reinterpret_cast<Behavior>(reinterpret_cast<void*>(
+                          GetProcAddress(user, "SetDialogDpiChangeBehavior")))
+                    : nullptr;
+    }();
+    const int disableAll = 1; // DDC_DISABLE_ALL
+    if (set) set(dialog, disableAll, disableAll);
+}
+
+// The outer size of the dialog for a client size in 96-DPI pixels, whatever its frame.
+void OuterSize(HWND dialog, int clientWidth, int clientHeight, int& outerW, int& outerH) {
+    const int dpi = DialogDpi(dialog);
+    RECT window, client;
+    GetWindowRect(dialog, &window);
+    GetClientRect(dialog, &client);
+    outerW =
+        ScaleForDpi(clientWidth, dpi) + (window.right - window.left) - (client.right - client.left);
+    outerH = ScaleForDpi(clientHeight, dpi) + (window.bottom - window.top) -
+             (client.bottom - client.top);
 }
 
 } // namespace
@@ -91,13 +128,12 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
                                              reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()),
                                              owner, DialogLayerProc, 0);
     if (!dialog) return nullptr;
+    TurnOffDialogDpiScaling(dialog);
+    if (DialogState* state = StateOf(dialog)) state->dpi = WindowDpi(dialog);
 
     // Client area exactly as asked, whatever the frame; centred on the work area.
-    RECT window, client;
-    GetWindowRect(dialog, &window);
-    GetClientRect(dialog, &client);
-    const int outerW = clientWidth + (window.right - window.left) - (client.right - client.left);
-    const int outerH = clientHeight + (window.bottom - window.top) - (client.bottom - client.top);
+    int outerW, outerH;
+    OuterSize(dialog, clientWidth, clientHeight, outerW, outerH);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     int left = (work.left + work.right - outerW) / 2;
@@ -111,12 +147,43 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
 
 HWND AddControl(HWND dialog, const char* className, const char* text, int id, DWORD style, int x,
                 int y, int width, int height) {
-    HWND control = CreateWindowExW(
-        0, AnsiToWide(className).c_str(), text ? AnsiToWide(text).c_str() : nullptr, style, x, y,
-        width, height, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        GetModuleHandleW(nullptr), nullptr);
+    const Rect r = ScaleRectForDpi({x, y, width, height}, DialogDpi(dialog));
+    HWND control = CreateWindowExW(0, AnsiToWide(className).c_str(),
+                                   text ? AnsiToWide(text).c_str() : nullptr, style, r.x, r.y, r.w,
+                                   r.h, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   GetModuleHandleW(nullptr), nullptr);
     if (control) SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
     return control;
+}
+
+int DialogDpi(HWND dialog) {
+    const DialogState* state = StateOf(dialog);
+    return state ? state->dpi : WindowDpi(dialog);
+}
+
+void SetDialogDpi(HWND dialog, int dpi) {
+    DialogState* state = StateOf(dialog);
+    if (!state || dpi <= 0) return;
+    state->dpi = dpi;
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(8, dpi, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&lf);
+    if (!font) return;
+    const WPARAM wp = reinterpret_cast<WPARAM>(font);
+    SendMessageW(dialog, WM_SETFONT, wp, FALSE);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        SendMessageW(c, WM_SETFONT, wp, TRUE);
+    if (state->font) DeleteObject(state->font);
+    state->font = font;
+}
+
+void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight) {
+    int outerW, outerH;
+    OuterSize(dialog, clientWidth, clientHeight, outerW, outerH);
+    SetWindowPos(dialog, nullptr, 0, 0, outerW, outerH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HICON LoadIconResource(const char* name, int size, UINT flags) {

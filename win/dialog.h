@@ -6,14 +6,30 @@
 // A dialog's one handler; its return value is ignored (default processing always follows).
 using DialogHandler = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
-// Creates a hidden dialog with this client size, centred on the work area (never at a
-// negative position). The caption is set separately.
+// Creates a hidden dialog with this client size in 96-DPI pixels, scaled to the DPI the
+// dialog is created at, centred on the work area (never at a negative position). The
+// caption is set separately. The dialog manager's own scaling on a DPI change is turned
+// off: the dialog's handler lays its controls out again itself.
 HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidth,
                           int clientHeight);
 
-// Adds a child control with the dialog's font; returns it or nullptr.
+// Adds a child control with the dialog's font at a rectangle in 96-DPI pixels, scaled to
+// the dialog's DPI; returns it or nullptr.
 HWND AddControl(HWND dialog, const char* className, const char* text, int id, DWORD style, int x,
                 int y, int width, int height);
+
+// The DPI the dialog is laid out for: the one it was created at, or the last one given to
+// SetDialogDpi.
+int DialogDpi(HWND dialog);
+
+// Lays the dialog out for a new DPI (a move to another monitor): records it and gives the
+// dialog and all its children the dialog font ("MS Sans Serif", 8 points) made for it; the
+// dialog keeps that font until it is replaced or the dialog is destroyed.
+void SetDialogDpi(HWND dialog, int dpi);
+
+// Resizes the dialog, where it stands, to this client size in 96-DPI pixels scaled to its
+// DPI.
+void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight);
 
 // Loads an icon group resource at the given size.
 HICON LoadIconResource(const char* name, int size, UINT flags = 0);

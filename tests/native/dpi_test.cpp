@@ -1,6 +1,7 @@
 #include "core/dpi.h"
 
 #include "core/controls.h"
+#include "core/layout.h"
 
 #include <gtest/gtest.h>
 
