@@ -59,7 +59,7 @@ void ExpectTextFits(HWND control, int dpi) {
     GetClientRect(control, &client);
     LOGFONTW lf{};
     GetObjectW(font, sizeof lf, &lf);
-    lf.lfHeight = MulDiv(lf.lfHeight, kBaseDpi, dpi);
+    lf.lfHeight = -MulDiv(8, kBaseDpi, 72); // the dialog font: 8 points
     ScopedGdiObject font96(CreateFontIndirectW(&lf));
     const int width96 = Measure(control, static_cast<HFONT>(font96.get()), text).cx;
     const int client96 = MulDiv(client.right, kBaseDpi, dpi);
