@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs a Windows test program under Wine at another DPI: in its own copy of the suite's Wine
-# prefix with LogPixels set, on its own X server (1280x1024, as the suite's), so that the
-# rest of the suite stays at 96 DPI and shares nothing with this run.
-# Usage: run_at_dpi.sh DPI WORK_DIR PROGRAM.exe [ARGS...]   (WINEPREFIX: the prefix to copy)
+# Runs a command (a Windows test program under wine) at another DPI: in its own copy of the
+# suite's Wine prefix with LogPixels set, on its own X server (1280x1024, as the suite's), so
+# that the rest of the suite stays at 96 DPI and shares nothing with this run.
+# Usage: run_at_dpi.sh DPI WORK_DIR COMMAND [ARGS...]   (WINEPREFIX: the prefix to copy)
 set -euo pipefail
 dpi=$1
 work=$2
@@ -35,4 +35,4 @@ wineserver -w >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 wineboot >/dev/null 2>&1 </dev/null || true
 export DUSKMOOR_EXPECTED_DPI=$dpi
-wine "$@"
+"$@"
