@@ -7,7 +7,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 work=$BUILD/screenshots
 mkdir -p "$work"
-convert "$ROOT/samples/dusk.png" -resize '4000x3000!' "$work/dusk-large.png"
+# The sample picture tiled to 4000 x 3000: the part in sight shows what it is.
+convert -size 4000x3000 "tile:$ROOT/samples/dusk.png" "$work/dusk-large.png"
 
 # shot DPI PICTURE OUTPUT [CONVERT OPTIONS...]
 shot() {
@@ -30,4 +31,5 @@ d = ctypes.c_void_p(x.XOpenDisplay(None)); x.XWarpPointer(d, 0, x.XDefaultRootWi
 
 shot 96 "$ROOT/samples/dusk.png" "$ROOT/docs/main-window.png"
 shot 144 "$ROOT/samples/dusk.png" "$ROOT/docs/main-window-144dpi.png"
-shot 96 "$work/dusk-large.png" "$ROOT/docs/large-picture.png" -resize 50%
+# At half size, in 64 colours: a small file.
+shot 96 "$work/dusk-large.png" "PNG8:$ROOT/docs/large-picture.png" -resize 50% -colors 64
