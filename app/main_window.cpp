@@ -127,8 +127,6 @@ INT_PTR MainProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL: OnThresholdScroll(window, reinterpret_cast<HWND>(lp)); break;
     case WM_COMMAND: OnCommand(window, wp); break;
     case WM_DRAWITEM: PaintPictureView(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)); break;
-    case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL: RouteWheelToView(window, msg, wp, lp); break;
     case WM_DPICHANGED: OnDpiChanged(window, wp, lp); break;
     case WM_DESTROY: OnMainDestroy(window); break;
     default: break;

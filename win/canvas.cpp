@@ -7,7 +7,6 @@
 #include "win/tooltip.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <initializer_list>
 #include <new>
@@ -259,13 +258,14 @@ void ScrollViewTo(HWND view, int x, int y) {
     ScrollBoth(view, SB_VERT, y);
 }
 
-bool RouteWheelToView(HWND parent, UINT msg, WPARAM wp, LPARAM lp) {
-    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    ScreenToClient(parent, &p);
-    HWND view = ChildWindowFromPointEx(parent, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
-    if (!view || view == parent || !CanvasOf(view)) return false;
-    SendMessageW(view, msg, wp, lp);
-    return true;
+HWND PictureViewAt(POINT screen) {
+    // Through the top-level window: a static control lets WindowFromPoint pass it by.
+    HWND top = GetAncestor(WindowFromPoint(screen), GA_ROOT);
+    if (!top) return nullptr;
+    POINT p = screen;
+    ScreenToClient(top, &p);
+    HWND view = ChildWindowFromPointEx(top, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    return view && view != top && CanvasOf(view) ? view : nullptr;
 }
 
 void RepaintView(HWND view) {

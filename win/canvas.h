@@ -69,9 +69,8 @@ POINT ViewOrigin(HWND view);
 // as far as the canvas allows.
 void ScrollViewTo(HWND view, int x, int y);
 
-// A mouse wheel message that reached the views' parent: handed to the picture view under
-// the pointer. True when a view took it.
-bool RouteWheelToView(HWND parent, UINT msg, WPARAM wp, LPARAM lp);
+// The picture view under a point of the screen, or nullptr.
+HWND PictureViewAt(POINT screen);
 
 // Repaints a view at once from its canvas.
 void RepaintView(HWND view);

@@ -2,6 +2,7 @@
 
 #include "core/dpi.h"
 #include "core/layout.h"
+#include "win/canvas.h"
 #include "win/dpi.h"
 #include "win/text.h"
 
@@ -271,6 +272,11 @@ bool HandleQueuedMessage(MSG& msg) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         return false;
     }
+    // The wheel turns the picture view under the pointer, wherever the keyboard focus is.
+    if (msg.message == WM_MOUSEWHEEL || msg.message == WM_MOUSEHWHEEL)
+        if (HWND view = PictureViewAt(
+                {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))}))
+            msg.hwnd = view;
     if (g_accelTable && IsWindow(g_accelWindow) && IsWindowEnabled(g_accelWindow) &&
         TranslateAcceleratorW(g_accelWindow, g_accelTable, &msg))
         return true;

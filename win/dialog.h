@@ -57,8 +57,9 @@ void EndDialogRun(HWND dialog, int code);
 // Shows a dialog modeless with no handler of its own.
 void ShowModeless(HWND dialog, int showCommand);
 
-// One message through the keyboard table, dialog navigation, then dispatch. Returns false
-// for WM_QUIT (which is re-posted).
+// One message through the keyboard table, dialog navigation, then dispatch; a mouse wheel
+// message goes to the picture view under the pointer, if any. Returns false for WM_QUIT
+// (which is re-posted).
 bool HandleQueuedMessage(MSG& msg);
 
 // Handles at most one pending message of the thread, or sleeps when none is pending.

@@ -325,14 +325,18 @@ TEST_F(DpiTest, APictureLargerThanTheScreen) {
     ASSERT_LT(shown.cx, width);
     ASSERT_LT(shown.cy, height);
 
-    // The wheel over the source view, as the main window receives it, moves both views.
+    // The wheel over the source view, while the keyboard focus is on the Save button, moves
+    // both views.
     RECT svScreen;
     GetWindowRect(sv, &svScreen);
+    SetFocus(GetDlgItem(window, IDC_SAVE));
     const WPARAM turn = static_cast<WPARAM>(static_cast<WORD>(-2 * WHEEL_DELTA)) << 16;
-    SendMessageW(window, WM_MOUSEWHEEL, turn, MAKELPARAM(svScreen.left + 20, svScreen.top + 20));
+    PostMessageW(GetFocus(), WM_MOUSEWHEEL, turn,
+                 MAKELPARAM(svScreen.left + 20, svScreen.top + 20));
+    PumpUntilIdle();
     const POINT wheeled = ViewOrigin(sv);
     EXPECT_EQ(wheeled.x, 0);
-    EXPECT_GT(wheeled.y, 0);
+    EXPECT_EQ(wheeled.y, 2 * 3 * ScaleForDpi(16, WindowDpi(window)));
     EXPECT_EQ(ViewOrigin(rv).y, wheeled.y);
 
     // The result view's bars to their ends: both views show their bottom-right pixels.
