@@ -1,9 +1,8 @@
 #include "app/help_window.h"
 
 #include "app/state.h"
-#include "core/dpi.h"
-#include "core/layout.h"
 #include "core/help_text.h"
+#include "core/layout.h"
 #include "core/markup.h"
 #include "win/dialog.h"
 #include "win/text.h"

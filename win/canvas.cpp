@@ -253,11 +253,6 @@ POINT ViewOrigin(HWND view) {
     return {BarPosition(view, SB_HORZ), BarPosition(view, SB_VERT)};
 }
 
-void ScrollViewTo(HWND view, int x, int y) {
-    ScrollBoth(view, SB_HORZ, x);
-    ScrollBoth(view, SB_VERT, y);
-}
-
 HWND PictureViewAt(POINT screen) {
     // Through the top-level window: a static control lets WindowFromPoint pass it by.
     HWND top = GetAncestor(WindowFromPoint(screen), GA_ROOT);

@@ -65,10 +65,6 @@ void LinkViews(HWND a, HWND b);
 // The canvas pixel shown at the top-left of the view's client area.
 POINT ViewOrigin(HWND view);
 
-// Scrolls the view (and the one linked to it) so that this canvas pixel is at the top-left,
-// as far as the canvas allows.
-void ScrollViewTo(HWND view, int x, int y);
-
 // The picture view under a point of the screen, or nullptr.
 HWND PictureViewAt(POINT screen);
 

@@ -11,8 +11,10 @@ shift 2
 mkdir -p "$work"
 prefix=$work/prefix-$dpi
 rm -rf "$prefix"
-cp -a "$WINEPREFIX" "$prefix"
-rm -f "$prefix/wineserver"
+mkdir -p "$prefix"
+# Without the temporary folders, which the tests that run meanwhile are writing into.
+tar -C "$WINEPREFIX" --exclude='./drive_c/users/*/Temp/*' --exclude=./wineserver -cf - . |
+  tar -C "$prefix" -xf -
 
 displayfile=$work/display-$dpi
 rm -f "$displayfile"
