@@ -150,6 +150,20 @@ std::vector<uint32_t> Picture(int width, int height) {
                        [](int x, int y) { return (x * 7 + y * 13 + (x ^ y)) & 0xFF; });
 }
 
+// A DPI other than the one of the run.
+int OtherDpi(HWND window) {
+    return WindowDpi(window) == 144 ? 96 : 144;
+}
+
+// What the system sends on a move to a monitor of another DPI, with the window's own
+// rectangle as the suggestion.
+void ChangeDpi(HWND window, int dpi) {
+    RECT suggested;
+    GetWindowRect(window, &suggested);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpUntilIdle();
+}
+
 class DpiTest : public testing::Test {
   protected:
     void TearDown() override {
@@ -223,6 +237,57 @@ TEST_F(DpiTest, BatchLayoutTextsFit) {
     GetWindowRect(window, &outer);
     EXPECT_EQ(outer.right - outer.left, ScaleForDpi(404, dpi));
     ExpectAllTextsFit(window);
+    // At another DPI the compact layout is laid out again.
+    const int other = OtherDpi(window);
+    ChangeDpi(window, other);
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, ScaleForDpi(404, other));
+    EXPECT_EQ(outer.bottom - outer.top, ScaleForDpi(86, other));
+    ExpectAt(GetDlgItem(window, IDC_SAVE), TableRect(IDC_SAVE, other));
+    const RECT help = RectInParent(GetDlgItem(window, IDC_HELP));
+    EXPECT_EQ(help.left, ScaleForDpi(4, other));
+    EXPECT_EQ(help.top, ScaleForDpi(32, other));
+    ExpectAllTextsFit(window);
+}
+
+TEST_F(DpiTest, ADpiChangeBeforeAnyPicture) {
+    window = OpenMainWindow();
+    const int dpi = OtherDpi(window);
+    ChangeDpi(window, dpi);
+    EXPECT_EQ(ClientSize(window).cx, ScaleForDpi(kMainClientWidth, dpi));
+    EXPECT_EQ(ClientSize(window).cy, ScaleForDpi(kMainClientHeight, dpi));
+    for (const ControlSpec& c : kMainControls) {
+        SCOPED_TRACE(c.id);
+        ExpectAt(GetDlgItem(window, c.id), TableRect(c.id, dpi));
+    }
+    ExpectAllTextsFit(window);
+}
+
+TEST_F(DpiTest, HelpWindowScaledAndItsButtonFits) {
+    window = OpenMainWindow();
+    const int dpi = WindowDpi(window);
+    bool seen = false;
+    WhileModal([&] {
+        HWND help = FindThreadWindow("#32770", "Duskmoor - Help");
+        if (!help) return false;
+        seen = true;
+        EXPECT_EQ(ClientSize(help).cx, ScaleForDpi(400, dpi));
+        EXPECT_EQ(ClientSize(help).cy, ScaleForDpi(272, dpi));
+        HWND ok = GetDlgItem(help, IDOK);
+        ExpectAt(ok, ScaleRectForDpi({179, 245, 42, 24}, dpi));
+        ExpectTextFits(ok, dpi);
+        // At another DPI: the client area and the button follow it.
+        const int other = OtherDpi(help);
+        ChangeDpi(help, other);
+        EXPECT_EQ(ClientSize(help).cx, ScaleForDpi(400, other));
+        ExpectAt(ok, ScaleRectForDpi({179, 245, 42, 24}, other));
+        ExpectTextFits(ok, other);
+        PostMessageW(help, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    Command(window, IDC_HELP);
+    PumpUntil([&] { return seen; });
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(DpiTest, PreviewsAreOneToOneOnTheScreen) {
