@@ -359,6 +359,32 @@ TEST_F(DpiTest, ADpiChangeLaysTheChromeOutAgain) {
     ExpectAllTextsFit(window);
 }
 
+// A picture that fits the screen, in a window that would grow past the work area's right
+// edge from where it stands: the window is moved back, the views show all of the picture.
+TEST_F(DpiTest, AWindowGrowingPastTheEdgeIsMovedBack) {
+    const std::string path = ScratchFolder("dpi-edge") + "wide.bmp";
+    window = OpenMainWindow();
+    const Rect work = WorkAreaOf(window);
+    RECT before;
+    GetWindowRect(window, &before);
+    // Wide enough to pass the right edge from the centred window, narrow enough to fit.
+    const int width = (work.x + work.w - before.left) / 2 + 20, height = 100;
+    const PreviewLayout l = ComputePreviewLayout(width, height, false, 1, WindowDpi(window));
+    ASSERT_GT(before.left + l.windowWidth, work.x + work.w);
+    ASSERT_LE(l.windowWidth, work.w);
+    WriteBmp32(path, width, height, Picture(width, height));
+    DropOne(window, path);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right, work.x + work.w);
+    EXPECT_EQ(outer.top, before.top);
+    EXPECT_EQ(outer.right - outer.left, l.windowWidth);
+    HWND rv = GetDlgItem(window, IDC_RESULT_VIEW);
+    EXPECT_FALSE(GetWindowLongPtrW(rv, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+    EXPECT_EQ(ClientSize(rv).cx, width);
+    EXPECT_EQ(ClientSize(rv).cy, height);
+}
+
 // 4000 x 3000: the window stays within the work area and the views scroll together to
 // the canvases' bottom-right pixels; Save and Copy take the whole picture.
 TEST_F(DpiTest, APictureLargerThanTheScreen) {
