@@ -69,9 +69,17 @@ void ExpectTextFits(HWND control, int dpi) {
     EXPECT_LE(needed.cy, client.bottom) << TextOf(control);
 }
 
+// Every control's text fits it, and every control lies within the window's client area
+// (the window's outer size, scaled, leaves room for its frame and caption at the DPI).
 void ExpectAllTextsFit(HWND window) {
+    const SIZE client = ClientSize(window);
     for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         SCOPED_TRACE(GetDlgCtrlID(c));
+        const RECT r = RectInParent(c);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, client.cx);
+        EXPECT_LE(r.bottom, client.cy);
         ExpectTextFits(c, DialogDpi(window));
     }
 }
