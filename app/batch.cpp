@@ -11,6 +11,7 @@
 #include "core/ids.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "win/canvas.h"
 #include "win/dialog.h"
 #include "win/files.h"
 #include "win/text.h"
@@ -48,11 +49,28 @@ HWND CreateBatchWorkWindow(HWND owner, int threshold) {
     return work;
 }
 
+// True when the work window's views already hold canvases of the picture's size.
+bool ViewsFitPicture(HWND work, Gdiplus::GpImage* picture) {
+    int width = 0, height = 0;
+    PictureSize(picture, width, height);
+    const Canvas* source = CanvasOf(GetDlgItem(work, IDC_SOURCE_VIEW));
+    const Canvas* result = CanvasOf(GetDlgItem(work, IDC_RESULT_VIEW));
+    return picture && source && result && source->width == width && source->height == height &&
+           result->width == width && result->height == height;
+}
+
 // Loads, converts and writes one existing picture on the work window.
 BatchOutcome ConvertOne(HWND work, const std::string& source, const std::string& target,
                         bool utf8) {
     if (!work) return BatchOutcome::NotWritten;
-    if (!AcceptPicture(work, LoadPicture(source), false)) return BatchOutcome::NotLoaded;
+    Gdiplus::GpImage* picture = LoadPicture(source);
+    if (ViewsFitPicture(work, picture)) {
+        // The same size as the last picture: its views and canvases are drawn over.
+        ReplaceSourceImage(picture);
+        DrawSourceView(work);
+    } else if (!AcceptPicture(work, picture, false)) {
+        return BatchOutcome::NotLoaded;
+    }
     // Success is this run's own write: a file left from before does not count.
     const std::string fileName = WritableName(target, utf8);
     const bool written =
@@ -111,8 +129,8 @@ void RunBatch(HWND window) {
     // Each yield may hand a close of the main window to the system, which destroys the
     // main window, the work window it owns and SourceImage: the run then ends at once,
     // touching none of them again.
-    auto yield = [window](DWORD milliseconds) {
-        PumpOneMessage(milliseconds);
+    auto yield = [window]() {
+        PumpWaitingMessages();
         return IsWindow(window) != FALSE;
     };
     std::vector<std::string> sources;
@@ -136,17 +154,17 @@ void RunBatch(HWND window) {
             // The picture's file is written before the window may go: a close during
             // the run never leaves the current picture half done.
             if (outcome == BatchOutcome::Created || outcome == BatchOutcome::NotWritten)
-                open = yield(10) && yield(10);
+                open = yield();
         }
         if (!open) break;
         const std::string status = RecordBatchOutcome(tally, outcome, CurrentFile, target, utf8);
         if (!status.empty()) SetStatus(window, status);
-        open = yield(10);
+        open = yield();
     }
 
     if (IsWindow(BatchWorkWindow)) DestroyWindow(BatchWorkWindow);
     BatchWorkWindow = nullptr;
-    if (open) open = yield(1);
+    if (open) open = yield();
     CurrentFile.clear();
     Running = false;
     if (!open) return; // the main window is gone: nothing left to report to

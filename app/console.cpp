@@ -2,18 +2,31 @@
 
 #include "app/picture.h"
 #include "app/save.h"
-#include "app/state.h"
 #include "core/file_list.h"
-#include "core/ids.h"
+#include "core/layout.h"
 #include "core/paths.h"
-#include "win/dialog.h"
+#include "core/pixel_rule.h"
+#include "win/canvas.h"
 #include "win/text.h"
 
-#include <commctrl.h>
+#include <memory>
 
 namespace {
 HANDLE ConsoleOutput = nullptr; // cached standard output, none at start
 bool ConsoleCreated = false;
+
+// Writes text to a console handle (UTF-16 on a real console) or to a file or pipe (bytes).
+void WriteText(HANDLE output, const std::string& text) {
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(output, &mode)) {
+        // A real console reads UTF-16 whatever its own code page.
+        const std::wstring wide = AnsiToWide(text);
+        WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+        // Redirected to a file or a pipe: the text's own bytes.
+        WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+}
 } // namespace
 
 bool ConsoleWrite(const std::string& text) {
@@ -24,48 +37,53 @@ bool ConsoleWrite(const std::string& text) {
         if (AllocConsole()) ConsoleOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     }
     if (ConsoleOutput == INVALID_HANDLE_VALUE || ConsoleOutput == nullptr) return ConsoleCreated;
-    DWORD mode = 0, written = 0;
-    if (GetConsoleMode(ConsoleOutput, &mode)) {
-        // A real console reads UTF-16 whatever its own code page.
-        const std::wstring wide = AnsiToWide(text);
-        WriteConsoleW(ConsoleOutput, wide.data(), static_cast<DWORD>(wide.size()), &written,
-                      nullptr);
-    } else {
-        // Redirected to a file or a pipe: the text's own bytes.
-        WriteFile(ConsoleOutput, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    }
+    WriteText(ConsoleOutput, text);
     return ConsoleCreated;
 }
 
-void OnConsoleRun(HWND window) {
-    const int64_t requested = ReadConsoleThreshold(NameAt(FileList, 2));
-    HWND slider = GetDlgItem(window, IDC_THRESHOLD);
-    SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(ClampThreshold(requested)));
-    const int applied = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
+namespace {
 
-    CurrentFile = NameAt(FileList, 1);
-    Gdiplus::GpImage* picture = LoadPicture(CurrentFile);
-    if (!picture || !AcceptPicture(window, picture, false)) {
-        ConsoleWrite("Error loading " + CurrentFile);
-        EndDialogRun(window, 1);
-        return;
-    }
-    PumpOneMessage(10);
-
-    std::string target = NameAt(FileList, 3);
-    if (target.empty()) target = TargetName(CurrentFile);
+// Loads, converts and saves; the exit status of the run.
+int Convert(const std::string& source, const std::string& target, int threshold) {
+    Gdiplus::GpImage* picture = LoadPicture(source);
+    int width = 0, height = 0;
+    PictureSize(picture, width, height);
+    // One canvas: the picture's pixels are taken into it as a view takes them, then
+    // converted where they lie.
+    std::unique_ptr<Canvas> canvas = picture && PictureSizeAcceptable(width, height)
+                                         ? CreateCanvas(width, height, false, false)
+                                         : nullptr;
+    if (canvas) TakePicturePixels(picture, *canvas, width, height);
+    if (picture) Gdiplus::DllExports::GdipDisposeImage(picture);
+    if (!canvas) return 1;
+    GdiFlush();
+    ThresholdInPlace(canvas->bits, static_cast<size_t>(width) * height, threshold);
     // Written only under the very name asked for: a name too long for the program's
     // buffers is a failure, not a file under a cut name.
     const std::string fileName = WritableName(target, AnsiIsUtf8());
-    const bool saved =
-        !fileName.empty() &&
-        SaveWindowBitmap(fileName.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1) == 1;
-    if (saved) {
+    return !fileName.empty() && SaveCanvasBitmap(fileName.c_str(), canvas.get()) == 1 ? 0 : 2;
+}
+
+} // namespace
+
+void ErrorLine(const std::string& text) {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error && error != INVALID_HANDLE_VALUE) WriteText(error, text + "\r\n");
+}
+
+int RunConsole(const std::string& fileList) {
+    const int applied = ClampThreshold(ReadConsoleThreshold(NameAt(fileList, 2)));
+    const std::string source = NameAt(fileList, 1);
+    std::string target = NameAt(fileList, 3);
+    if (target.empty()) target = TargetName(source);
+    const int status = Convert(source, target, applied);
+    switch (status) {
+    case 0:
         ConsoleWrite("Successfully created " + target + " with threshold " +
                      std::to_string(applied));
-        EndDialogRun(window, 0);
-    } else {
-        ConsoleWrite("Error converting " + CurrentFile);
-        EndDialogRun(window, 2);
+        break;
+    case 1: ConsoleWrite("Error loading " + source); break;
+    default: ConsoleWrite("Error converting " + source); break;
     }
+    return status;
 }

@@ -1,13 +1,17 @@
-// The console run: one picture converted and saved, one line of outcome.
+// The console run: one picture converted and saved, one line of outcome, no window.
 #pragma once
 #include <windows.h>
 
 #include <string>
 
-// WM_CONSOLE_RUN: converts name 1 by the threshold of name 2 into name 3 (or the default
-// name), writes one outcome text and ends the main window with 0, 1 or 2.
-void OnConsoleRun(HWND window);
+// Converts name 1 of the list by the threshold of name 2 into name 3 (or the default name),
+// writes one outcome text and returns the exit status: 0 created, 1 not loaded, 2 not
+// written. Only GDI+ is needed; no window is made.
+int RunConsole(const std::string& fileList);
 
 // Writes text to the console (as UTF-16 on a real console, as bytes when redirected).
 // Returns ConsoleCreated.
 bool ConsoleWrite(const std::string& text);
+
+// Writes one line to standard error, the same way; nothing when there is none.
+void ErrorLine(const std::string& text);

@@ -48,6 +48,7 @@ bool SelectionIsEmpty(HWND control) {
 } // namespace
 
 int ShowHelp(HWND owner) {
+    [[maybe_unused]] static const HMODULE richText = LoadLibraryA("RICHED32.DLL"); // once
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT |
                         DS_NOFAILCREATE | DS_3DLOOK;
     HWND dialog = CreateTemplateDialog(owner, style, WS_EX_CONTROLPARENT, kHelpClientWidth,

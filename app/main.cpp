@@ -1,3 +1,4 @@
+#include "app/console.h"
 #include "app/main_window.h"
 #include "app/save.h"
 #include "app/startup.h"
@@ -5,16 +6,27 @@
 #include "core/file_list.h"
 #include "win/dialog.h"
 
-// The whole program: the main window's run, whose end code is the exit status.
+// The whole program. A console run makes no window: its status is what it returns. Any
+// other start runs the main window, whose end code is the exit status; when that window
+// cannot be had, the reason goes to standard error and the status is 2.
 int main() {
-    StartComAndControls();
     FileList = FileListFromCommandLine(GetCommandLineW());
-    if (AsksForConsoleRun(FileList))
+    if (AsksForConsoleRun(FileList)) {
         EndOnConsoleInterrupt();
-    else
-        FreeConsole();
-    StartPictureServices();
-    MainWindow = CreateMainWindow();
-    if (!MainWindow) return 1;
+        StartPictureServices();
+        return RunConsole(FileList);
+    }
+    const char* failure = StartWindowServices();
+    if (!failure) {
+        MainWindow = CreateMainWindow();
+        if (!MainWindow) failure = "the main window could not be created";
+    }
+    if (failure) {
+        ErrorLine(std::string("Cannot start: ") + failure +
+                  " (a window needs a display; a console run does not)");
+        return 2;
+    }
+    // The console this program may have been given goes away once the window is there.
+    FreeConsole();
     return RunModalDialog(MainWindow, MainProc);
 }

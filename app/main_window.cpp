@@ -3,7 +3,6 @@
 #include "app/batch.h"
 #include "app/clipboard.h"
 #include "app/commands.h"
-#include "app/console.h"
 #include "app/help_window.h"
 #include "app/open_dialog.h"
 #include "app/picture.h"
@@ -121,7 +120,6 @@ INT_PTR MainProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: OnMainInitDialog(window); break;
     case WM_DROPFILES: OnDropFiles(window, reinterpret_cast<HDROP>(wp)); break;
     case WM_LOAD_FILE: OnLoadFile(window); break;
-    case WM_CONSOLE_RUN: OnConsoleRun(window); break;
     case WM_BATCH_FILES: OnBatchFiles(window); break;
     case WM_PASTE_IMAGE: OnPasteImage(window); break;
     case WM_HSCROLL: OnThresholdScroll(window, reinterpret_cast<HWND>(lp)); break;

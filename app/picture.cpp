@@ -197,22 +197,22 @@ void ArrangeViews(HWND window) {
 
 namespace {
 
-// Draws SourceImage 1:1 into the canvas: transparent parts blend over the button-face
-// colour. A picture without transparency covers the canvas, and only its outermost pixels
-// could take anything from beneath (an edge blend), so only they are given the colour first.
-void DrawPicture(Canvas& canvas, int width, int height) {
+// Draws the picture 1:1 into the canvas: transparent parts blend over the button-face
+// colour. An opaque raster bitmap covers the canvas, and only its outermost pixels could
+// take anything from beneath (an edge blend), so only they are given the colour first.
+void DrawPicture(GpImage* image, Canvas& canvas, int width, int height) {
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     if (!CanvasIsFace(canvas)) {
-        if (PictureIsOpaque(SourceImage))
+        if (PictureIsOpaque(image))
             FillCanvasFrame(canvas, face);
         else
             FillCanvas(canvas, face);
     }
     GpGraphics* g = nullptr;
     bool drawn = false;
-    if (SourceImage && DllExports::GdipCreateFromHDC(canvas.dc, &g) == Ok) {
+    if (image && DllExports::GdipCreateFromHDC(canvas.dc, &g) == Ok) {
         ScopedGraphics graphics(g);
-        drawn = DllExports::GdipDrawImageRect(g, SourceImage, 0.0f, 0.0f, static_cast<REAL>(width),
+        drawn = DllExports::GdipDrawImageRect(g, image, 0.0f, 0.0f, static_cast<REAL>(width),
                                               static_cast<REAL>(height)) == Ok;
     }
     GdiFlush();
@@ -221,14 +221,17 @@ void DrawPicture(Canvas& canvas, int width, int height) {
 
 } // namespace
 
+void TakePicturePixels(GpImage* image, Canvas& canvas, int width, int height) {
+    if (!ReadOpaquePixels(image, canvas, width, height)) DrawPicture(image, canvas, width, height);
+    ++canvas.generation;
+}
+
 void DrawSourceView(HWND window) {
     int width, height;
     PictureSize(SourceImage, width, height);
     HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
     if (Canvas* canvas = CanvasOf(view)) {
-        if (!ReadOpaquePixels(SourceImage, *canvas, width, height))
-            DrawPicture(*canvas, width, height);
-        ++canvas->generation;
+        TakePicturePixels(SourceImage, *canvas, width, height);
         RepaintView(view);
     }
     RenderResult(window, ReadThreshold(window));

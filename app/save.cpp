@@ -114,12 +114,14 @@ int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD 
         return 0;
     }
     // The program writes one-bit uncompressed results only.
-    if (compression != BI_RGB || bitCount != 1 || !fileName || !*fileName) return 0;
-
+    if (compression != BI_RGB || bitCount != 1) return 0;
     // The pixels come from the view's canvas: the same file whether the window is shown,
     // covered or minimised.
-    const Canvas* canvas = CanvasOf(window);
-    if (!canvas || canvas->width <= 0 || canvas->height <= 0) return 0;
+    return SaveCanvasBitmap(fileName, CanvasOf(window));
+}
+
+int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
+    if (!fileName || !*fileName || !canvas || canvas->width <= 0 || canvas->height <= 0) return 0;
     const uint64_t fileSize = Bmp1FileSize(canvas->width, canvas->height);
     if (fileSize == 0) return 0;
     const size_t rowsSize = static_cast<size_t>(fileSize - kBmpPixelOffset);

@@ -9,3 +9,8 @@ int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD 
 // From now on an interrupt of the console (Ctrl+C, Ctrl+Break, its close) removes the
 // temporary file of a save in progress and ends the process with STATUS_CONTROL_C_EXIT.
 void EndOnConsoleInterrupt();
+
+struct Canvas;
+
+// Writes a canvas as a 1-bpp BMP file, the same way. Returns 1 or 0 as above.
+int SaveCanvasBitmap(const char* fileName, const Canvas* canvas);

@@ -29,20 +29,27 @@ std::string FileListFromCommandLine(const wchar_t* commandLine) {
     return BuildFileList(names);
 }
 
-void StartComAndControls() {
-    CoInitialize(nullptr);
+bool StartComAndControls() {
+    const bool com = SUCCEEDED(CoInitialize(nullptr));
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
+    return InitCommonControlsEx(&icc) && com;
 }
 
-void StartPictureServices() {
+bool StartPictureServices() {
     static bool started = false;
-    if (started) return;
+    static bool running = false;
+    if (started) return running;
     started = true;
     Gdiplus::GdiplusStartupInput input; // version 1, no callback, thread and codecs on
     ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    LoadLibraryA("RICHED32.DLL");
+    running = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+    return running;
+}
+
+const char* StartWindowServices() {
+    if (!StartComAndControls()) return "COM or the common controls could not be started";
+    if (!StartPictureServices()) return "GDI+ could not be started";
+    return nullptr;
 }
 
 namespace {
@@ -63,7 +70,7 @@ void PostStartAction(HWND window) {
     case StartAction::Paste: PostMessageW(window, WM_PASTE_IMAGE, 0, 0); break;
     case StartAction::LoadOne: PostMessageW(window, WM_LOAD_FILE, 0, 0); break;
     case StartAction::Batch: PostMessageW(window, WM_BATCH_FILES, 0, 0); break;
-    case StartAction::ConsoleRun: break; // handled before
+    case StartAction::ConsoleRun: break; // a console run makes no window
     }
 }
 
@@ -75,11 +82,6 @@ void OnMainInitDialog(HWND window) {
     DragAcceptFiles(window, TRUE);
     CrossHatch(GetDlgItem(window, IDC_SOURCE_VIEW));
     CrossHatch(GetDlgItem(window, IDC_RESULT_VIEW));
-    if (ChooseStartAction(FileList) == StartAction::ConsoleRun) {
-        SetInitialShowState(window, SW_MINIMIZE);
-        PostMessageW(window, WM_CONSOLE_RUN, 0, 0);
-        return;
-    }
     std::vector<ACCEL> table;
     for (const AcceleratorSpec& a : kMainAccelerators) table.push_back({a.flags, a.key, a.command});
     SetAcceleratorTable(window,

@@ -12,10 +12,12 @@ class DropFileC {
     void AppendFile(HWND window, const std::string& path);
 };
 
-// COM for the thread and the common control classes.
-void StartComAndControls();
-// GDI+ (started once, never shut down) and the rich-text library for the help window.
-void StartPictureServices();
+// COM for the thread and the common control classes; false when either failed.
+bool StartComAndControls();
+// GDI+, started once and never shut down; false when it could not be started.
+bool StartPictureServices();
+// Both, for a start with a window: nullptr, or the reason the window cannot be run.
+const char* StartWindowServices();
 
 // FileList from a UTF-16 command line.
 std::string FileListFromCommandLine(const wchar_t* commandLine);

@@ -22,6 +22,5 @@ constexpr int IDC_RESULT_VIEW = 2001;
 
 // Posted to the main window with wParam = lParam = 0.
 constexpr unsigned WM_LOAD_FILE = 1524;
-constexpr unsigned WM_CONSOLE_RUN = 1525;
 constexpr unsigned WM_BATCH_FILES = 1526;
 constexpr unsigned WM_PASTE_IMAGE = 1527;

@@ -287,12 +287,10 @@ bool HandleQueuedMessage(MSG& msg) {
     return true;
 }
 
-void PumpOneMessage(DWORD milliseconds) {
+void PumpWaitingMessages() {
     MSG msg;
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        HandleQueuedMessage(msg);
-    else
-        Sleep(milliseconds);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!HandleQueuedMessage(msg)) return; // WM_QUIT stays queued for the outer loop
 }
 
 void SetAcceleratorTable(HWND window, HACCEL table) {

@@ -62,8 +62,9 @@ void ShowModeless(HWND dialog, int showCommand);
 // (which is re-posted).
 bool HandleQueuedMessage(MSG& msg);
 
-// Handles at most one pending message of the thread, or sleeps when none is pending.
-void PumpOneMessage(DWORD milliseconds);
+// Handles the messages waiting for the thread and returns as soon as none is left, without
+// waiting for more. A WM_QUIT ends it and is left for the outer loop.
+void PumpWaitingMessages();
 
 // The keyboard table that HandleQueuedMessage translates against its window.
 void SetAcceleratorTable(HWND window, HACCEL table);

@@ -1,67 +1,308 @@
 #include "tests/win/harness.h"
 
+#include "app/console.h"
+#include "app/picture.h"
+#include "app/save.h"
 #include "app/state.h"
-#include "win/dialog.h"
+#include "core/ids.h"
 
+#include <commctrl.h>
+#include <gdiplus.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
-// After every message the main window handles: was it ever visible without being minimised?
-struct ShowRecord {
-    bool shownMinimised = false;
-    UINT shownNormalBy = 0; // the message after which it was, or 0
-};
-ShowRecord Shown;
+// Every window this thread creates while the hook is set.
+int WindowsCreated = 0;
 
-LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam) {
-    const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && MainWindow && m->hwnd == MainWindow && IsWindowVisible(MainWindow)) {
-        if (IsIconic(MainWindow))
-            Shown.shownMinimised = true;
-        else if (!Shown.shownNormalBy)
-            Shown.shownNormalBy = m->message;
-    }
+LRESULT CALLBACK CountCreations(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) ++WindowsCreated;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A whole console run in this process, through the main window's own loop: the window is
-// only ever seen minimised while it loads, renders and saves a picture bigger than the
-// window's normal size, and the loop ends with the run's result.
-TEST(ConsoleRun, WindowIsOnlyEverMinimised) {
+// Picture views this thread creates while the hook is set.
+int ViewsCreated = 0;
+
+LRESULT CALLBACK CountViews(int code, WPARAM wParam, LPARAM lParam) {
+    char name[32] = {};
+    if (code == HCBT_CREATEWND && GetClassNameA(reinterpret_cast<HWND>(wParam), name, 32) &&
+        lstrcmpiA(name, "Static") == 0)
+        ++ViewsCreated;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Standard output goes to a file of the test's own for the whole program (the console
+// code keeps the handle it first finds): each run's text is what the file grew by.
+class ConsoleText {
+  public:
+    explicit ConsoleText(const std::string& path) : path_(path) {
+        file_ = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        SetStdHandle(STD_OUTPUT_HANDLE, file_);
+    }
+    bool Ready() const { return file_ != INVALID_HANDLE_VALUE; }
+    std::string Next() {
+        const std::vector<uint8_t> all = ReadFileBytes(path_);
+        const std::string text(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
+        return text;
+    }
+
+  private:
+    std::string path_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    size_t seen_ = 0;
+};
+
+ConsoleText& Text() {
+    static ConsoleText text(ScratchFolder("console_text") + "console.txt");
+    return text;
+}
+
+// One console run in this process: its status, with the windows it created counted.
+int RunCounted(const std::string& fileList) {
+    WindowsCreated = 0;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, CountCreations, nullptr, GetCurrentThreadId());
+    EXPECT_TRUE(hook);
+    const int status = RunConsole(fileList);
+    UnhookWindowsHookEx(hook);
+    return status;
+}
+
+// A console run makes no window at all, whatever its outcome, and its status is the
+// function's own result: nothing the window system does can replace it.
+TEST(ConsoleRun, MakesNoWindowForAnyOutcome) {
+    StartTestServices();
+    ASSERT_TRUE(Text().Ready());
     const std::string folder = ScratchFolder("console_run");
     std::vector<uint32_t> pixels(640 * 480);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = (i % 640) < 320 ? 0x00FFFFFFu : 0x00202020u;
     WriteBmp32(folder + "wide.bmp", 640, 480, pixels);
-
-    // The outcome goes to a file of the test's own (the path for redirected output), not
-    // into the test runner's pipe.
-    const std::string textFile = folder + "console.txt";
-    HANDLE text = CreateFileA(textFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(text, INVALID_HANDLE_VALUE);
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, text);
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterMessage, nullptr, GetCurrentThreadId());
-    ASSERT_TRUE(hook);
-    Shown = ShowRecord();
-    HWND window = OpenMainWindow(folder + "wide.bmp\r-128\r" + folder + "out.bmp\r", false);
-    const int result = RunDialogLoop(window);
-    UnhookWindowsHookEx(hook);
-    SetStdHandle(STD_OUTPUT_HANDLE, output);
-    CloseHandle(text);
-
-    EXPECT_EQ(result, 0);
-    const std::vector<uint8_t> said = ReadFileBytes(textFile);
-    EXPECT_EQ(std::string(said.begin(), said.end()),
-              "Successfully created " + folder + "out.bmp with threshold 128");
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(Shown.shownMinimised);
-    EXPECT_EQ(Shown.shownNormalBy, 0u)
-        << "shown other than minimised after message 0x" << std::hex << Shown.shownNormalBy;
+    const std::string wide = folder + "wide.bmp";
+    const std::string missing = folder + "missing.png";
+    const std::string noFolder = folder + "no such folder\\out.bmp";
+    struct Case {
+        std::string list, text;
+        int status;
+    };
+    const Case cases[] = {
+        {wide + "\r-128\r" + folder + "out.bmp\r",
+         "Successfully created " + folder + "out.bmp with threshold 128", 0},
+        {missing + "\r-128\r", "Error loading " + missing, 1},
+        {wide + "\r-300\r" + noFolder + "\r", "Error converting " + wide, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RunCounted(c.list), c.status);
+        EXPECT_EQ(Text().Next(), c.text);
+        EXPECT_EQ(WindowsCreated, 0);
+    }
     // The file is the picture at its own size: 640 pixels make rows of 80 bytes.
     EXPECT_EQ(ReadFileBytes(folder + "out.bmp").size(), 1090u + 80u * 480u);
+    EXPECT_FALSE(MainWindow);
+}
+
+// --- The two roads give the same file --------------------------------------------------
+
+CLSID EncoderFor(const wchar_t* mime) {
+    UINT count = 0, size = 0;
+    Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size);
+    std::vector<uint8_t> buffer(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::DllExports::GdipGetImageEncoders(count, size, codecs);
+    for (UINT i = 0; i < count; ++i)
+        if (wcscmp(codecs[i].MimeType, mime) == 0) return codecs[i].Clsid;
+    ADD_FAILURE() << "no encoder";
+    return CLSID{};
+}
+
+// Encodes 0xAARRGGBB pixels with a GDI+ encoder.
+void WriteEncoded(const std::string& path, const wchar_t* mime, int width, int height,
+                  std::vector<uint32_t> argb) {
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromScan0(
+                  width, height, width * 4, PixelFormat32bppARGB,
+                  reinterpret_cast<BYTE*>(argb.data()), &bitmap),
+              Gdiplus::Ok);
+    const CLSID encoder = EncoderFor(mime);
+    const std::wstring wide(path.begin(), path.end());
+    EXPECT_EQ(Gdiplus::DllExports::GdipSaveImageToFile(bitmap, wide.c_str(), &encoder, nullptr),
+              Gdiplus::Ok);
+    Gdiplus::DllExports::GdipDisposeImage(bitmap);
+}
+
+// An indexed picture whose palette has a clear, a half-clear and opaque entries.
+void WriteIndexed(const std::string& path, const wchar_t* mime, int width, int height) {
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromScan0(
+                  width, height, 0, PixelFormat8bppIndexed, nullptr, &bitmap),
+              Gdiplus::Ok);
+    std::vector<uint8_t> block(sizeof(Gdiplus::ColorPalette) + 255 * sizeof(Gdiplus::ARGB));
+    auto* palette = reinterpret_cast<Gdiplus::ColorPalette*>(block.data());
+    palette->Flags = Gdiplus::PaletteFlagsHasAlpha;
+    palette->Count = 256;
+    for (UINT i = 0; i < 256; ++i)
+        palette->Entries[i] =
+            (i == 0 ? 0u : (i == 1 ? 0x80u : 0xFFu)) << 24 | ((i * 2654435761u) & 0x00FFFFFFu);
+    EXPECT_EQ(Gdiplus::DllExports::GdipSetImagePalette(bitmap, palette), Gdiplus::Ok);
+    Gdiplus::BitmapData data{};
+    const Gdiplus::GpRect rect(0, 0, width, height);
+    ASSERT_EQ(Gdiplus::DllExports::GdipBitmapLockBits(bitmap, &rect, Gdiplus::ImageLockModeWrite,
+                                                      PixelFormat8bppIndexed, &data),
+              Gdiplus::Ok);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            static_cast<uint8_t*>(data.Scan0)[y * data.Stride + x] =
+                static_cast<uint8_t>((x * 7 + y * 13) % 256);
+    Gdiplus::DllExports::GdipBitmapUnlockBits(bitmap, &data);
+    const CLSID encoder = EncoderFor(mime);
+    const std::wstring wide(path.begin(), path.end());
+    EXPECT_EQ(Gdiplus::DllExports::GdipSaveImageToFile(bitmap, wide.c_str(), &encoder, nullptr),
+              Gdiplus::Ok);
+    Gdiplus::DllExports::GdipDisposeImage(bitmap);
+}
+
+// A metafile that paints only part of its frame.
+void WriteMetafile(const std::string& path) {
+    const RECT frame{0, 0, 2000, 1500}; // hundredths of a millimetre
+    HDC dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
+    ASSERT_TRUE(dc);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 30, 90));
+    const RECT part{10, 10, 40, 30};
+    FillRect(dc, &part, brush);
+    DeleteObject(brush);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+}
+
+// The window road: the picture loaded in the main window, the slider at the threshold,
+// the result view saved.
+std::vector<uint8_t> WindowRoad(const std::string& source, int threshold,
+                                const std::string& target) {
+    HWND window = OpenMainWindow(source + "\r");
+    HWND slider = GetDlgItem(window, IDC_THRESHOLD);
+    SendMessageW(slider, TBM_SETPOS, TRUE, threshold);
+    SendMessageW(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, threshold),
+                 reinterpret_cast<LPARAM>(slider));
+    PumpUntilIdle();
+    const int saved =
+        SaveWindowBitmap(target.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1);
+    CloseMainWindow(window);
+    FileList.clear();
+    EXPECT_EQ(saved, 1);
+    return ReadFileBytes(target);
+}
+
+// The fixtures: every kind of picture the two roads take differently (read straight,
+// drawn over the frame, drawn over a full fill; a metafile), all of one size but the
+// metafile and the sample.
+std::vector<std::string> MakeFixtures(const std::string& folder) {
+    const int w = 37, h = 23;
+    std::vector<uint32_t> opaque(w * h), alpha(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        const uint32_t rgb = (static_cast<uint32_t>(i) * 2654435761u) & 0x00FFFFFFu;
+        opaque[i] = 0xFF000000u | rgb;
+        // Fully clear, half and whole coverage, on a gradient.
+        const uint32_t a = (i % 3 == 0) ? 0u : (i % 3 == 1 ? 0x80u : 0xFFu);
+        alpha[i] = (a << 24) | rgb;
+    }
+    WriteBmp32(folder + "straight.bmp", w, h, opaque);
+    WriteEncoded(folder + "opaque.png", L"image/png", w, h, opaque);
+    WriteEncoded(folder + "alpha.png", L"image/png", w, h, alpha);
+    WriteEncoded(folder + "photo.jpg", L"image/jpeg", w, h, opaque);
+    WriteIndexed(folder + "palette.gif", L"image/gif", w, h);
+    WriteIndexed(folder + "indexed.png", L"image/png", w, h);
+    WriteEncoded(folder + "layers.tif", L"image/tiff", w, h, alpha);
+    WriteMetafile(folder + "part.emf");
+    const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
+    EXPECT_TRUE(source);
+    const std::vector<std::string> names = {folder + "alpha.png",
+                                            folder + "straight.bmp",
+                                            folder + "indexed.png",
+                                            folder + "opaque.png",
+                                            folder + "palette.gif",
+                                            folder + "part.emf",
+                                            folder + "photo.jpg",
+                                            folder + "layers.tif",
+                                            std::string(source ? source : ".") +
+                                                "/samples/dusk.png"};
+    for (const std::string& name : names) {
+        // Every fixture decodes (else a window would stop at its error box).
+        Gdiplus::GpImage* decoded = LoadPicture(name);
+        EXPECT_TRUE(decoded) << name;
+        if (decoded) Gdiplus::DllExports::GdipDisposeImage(decoded);
+    }
+    return names;
+}
+
+TEST(ConsoleRun, WritesTheSameBytesAsTheWindow) {
+    StartTestServices();
+    ASSERT_TRUE(Text().Ready());
+    const std::string folder = ScratchFolder("two_roads");
+    const std::vector<std::string> names = MakeFixtures(folder);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    for (const std::string& name : names) {
+        for (int threshold : {128, 77}) {
+            SCOPED_TRACE(name + " at " + std::to_string(threshold));
+            const std::string windowFile = folder + "window.bmp";
+            const std::string consoleFile = folder + "console.bmp";
+            DeleteFileA(windowFile.c_str());
+            DeleteFileA(consoleFile.c_str());
+            const std::vector<uint8_t> byWindow = WindowRoad(name, threshold, windowFile);
+            ASSERT_GT(byWindow.size(), 62u);
+            EXPECT_EQ(
+                RunConsole(name + "\r-" + std::to_string(threshold) + "\r" + consoleFile + "\r"),
+                0);
+            Text().Next();
+            EXPECT_EQ(ReadFileBytes(consoleFile), byWindow);
+        }
+    }
+}
+
+// A batch draws each picture into the views of the last one when the size is the same:
+// every result is still the console run's file, whatever came before it (a transparent
+// picture after an opaque one, a size change and back). The views are made once per size.
+TEST(ConsoleRun, BatchWritesTheSameBytesAsConsoleRuns) {
+    StartTestServices();
+    ASSERT_TRUE(Text().Ready());
+    const std::string folder = ScratchFolder("batch_roads");
+    std::vector<std::string> names = MakeFixtures(folder);
+    names.pop_back(); // the sample lies outside the scratch folder
+    ASSERT_FALSE(testing::Test::HasFailure());
+    std::string list;
+    for (const std::string& name : names) list += name + "\r";
+    HWND window = OpenMainWindow(list);
+    // A failure would show the "Log" box: its text is kept and the box closed.
+    std::string log;
+    bool stop = false;
+    WhileModal([&] {
+        if (HWND box = FindThreadWindow("#32770", "Log")) {
+            log = TextOf(GetDlgItem(box, 0xFFFF));
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        return stop;
+    });
+    ViewsCreated = 0;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, CountViews, nullptr, GetCurrentThreadId());
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_SAVE, 0), 0);
+    UnhookWindowsHookEx(hook);
+    stop = true;
+    PumpUntilIdle(120);
+    EXPECT_EQ(log, "");
+    CloseMainWindow(window);
+    FileList.clear();
+    // 37 x 23 (five pictures), the metafile's size, 37 x 23 again: two views each time.
+    EXPECT_EQ(ViewsCreated, 6);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string byBatch = name.substr(0, name.rfind('.')) + "_1bpp.bmp";
+        const std::string consoleFile = folder + "console.bmp";
+        ASSERT_EQ(RunConsole(name + "\r-128\r" + consoleFile + "\r"), 0);
+        Text().Next();
+        EXPECT_EQ(ReadFileBytes(byBatch), ReadFileBytes(consoleFile));
+    }
 }
 
 } // namespace

@@ -52,6 +52,8 @@ BOOL CALLBACK FindProc(HWND w, LPARAM lp) {
 void StartTestServices() {
     StartComAndControls();
     StartPictureServices();
+    // The program loads it when the help window first opens; tests make its controls alone.
+    [[maybe_unused]] static const HMODULE richText = LoadLibraryA("RICHED32.DLL");
 }
 
 HWND OpenMainWindow(const std::string& fileList, bool pump) {

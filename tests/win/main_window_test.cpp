@@ -219,12 +219,6 @@ TEST_F(MainWindowTest, StartActionsArePosted) {
     window = nullptr;
 }
 
-TEST_F(MainWindowTest, ConsoleRunStartsMinimised) {
-    window = OpenMainWindow("missing.png\r-128\r", false);
-    EXPECT_TRUE(IsIconic(window));
-    EXPECT_EQ(TakePostedMode(window), WM_CONSOLE_RUN);
-}
-
 TEST_F(MainWindowTest, TooltipReplacesAndBreaksLines) {
     window = OpenMainWindow();
     HWND view = GetDlgItem(window, IDC_RESULT_VIEW);

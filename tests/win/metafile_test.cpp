@@ -4,6 +4,7 @@
 #include "tests/win/harness.h"
 #include "tests/win/window_helpers.h"
 
+#include "app/console.h"
 #include "app/state.h"
 #include "core/bmp1.h"
 #include "core/ids.h"
@@ -164,8 +165,8 @@ TEST_P(Metafile, DropShowsItDrawnOverTheButtonFace) {
 
 TEST_P(Metafile, ConsoleRunWritesItDrawnOverTheButtonFace) {
     const std::string out = folder + "out.bmp";
-    HWND window = OpenMainWindow(path + "\r-100\r" + out + "\r", false);
-    EXPECT_EQ(RunDialogLoop(window), 0);
+    StartTestServices();
+    EXPECT_EQ(RunConsole(path + "\r-100\r" + out + "\r"), 0);
     std::vector<uint8_t> file;
     ASSERT_TRUE(EncodeBmp1(Thresholded(expected, 100).data(), width, height, file));
     EXPECT_EQ(ReadFileBytes(out), file);
