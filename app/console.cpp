@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/pixel_rule.h"
 #include "win/canvas.h"
+#include "win/guards.h"
 #include "win/text.h"
 
 #include <memory>
@@ -45,16 +46,17 @@ namespace {
 
 // Loads, converts and saves; the exit status of the run.
 int Convert(const std::string& source, const std::string& target, int threshold) {
-    Gdiplus::GpImage* picture = LoadPicture(source);
+    std::unique_ptr<Canvas> canvas;
     int width = 0, height = 0;
-    PictureSize(picture, width, height);
-    // One canvas: the picture's pixels are taken into it as a view takes them, then
-    // converted where they lie.
-    std::unique_ptr<Canvas> canvas = picture && PictureSizeAcceptable(width, height)
-                                         ? CreateCanvas(width, height, false, false)
-                                         : nullptr;
-    if (canvas) TakePicturePixels(picture, *canvas, width, height);
-    if (picture) Gdiplus::DllExports::GdipDisposeImage(picture);
+    {
+        ScopedImage picture(LoadPicture(source));
+        PictureSize(picture.get(), width, height);
+        // One canvas: the picture's pixels are taken into it as a view takes them, then
+        // converted where they lie.
+        if (picture && PictureSizeAcceptable(width, height))
+            canvas = CreateCanvas(width, height, false, false);
+        if (canvas) TakePicturePixels(picture.get(), *canvas, width, height);
+    }
     if (!canvas) return 1;
     GdiFlush();
     ThresholdInPlace(canvas->bits, static_cast<size_t>(width) * height, threshold);

@@ -25,11 +25,7 @@ constexpr Rect kOkRect{179, 245, 42, 24};
 // WM_DPICHANGED: the suggested rectangle, then the client size and the controls at the new
 // DPI.
 void OnHelpDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
-    const int dpi = LOWORD(wParam);
-    SetDialogDpi(dialog, dpi);
-    if (const RECT* r = reinterpret_cast<const RECT*>(lParam))
-        SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = TakeDpiChange(dialog, wParam, lParam);
     SetDialogClientSize(dialog, kHelpClientWidth, kHelpClientHeight);
     const std::pair<int, Rect> controls[] = {{IDC_HELP_TEXT, kHelpTextRect}, {IDOK, kOkRect}};
     for (const auto& [id, at] : controls) {

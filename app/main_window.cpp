@@ -61,11 +61,7 @@ void SetButtonIcon(HWND button, const char* icon, int dpi) {
 // WM_DPICHANGED: the window takes the rectangle the system suggests and lays its chrome
 // out again at the new DPI, in whichever layout it shows; the previews keep their pixels.
 void OnDpiChanged(HWND window, WPARAM wp, LPARAM lp) {
-    const int dpi = LOWORD(wp);
-    SetDialogDpi(window, dpi);
-    if (const RECT* r = reinterpret_cast<const RECT*>(lp))
-        SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = TakeDpiChange(window, wp, lp);
     const bool picture = SourceImage && GetDlgItem(window, IDC_SOURCE_VIEW);
     for (const ControlSpec& c : kMainControls) {
         HWND control = GetDlgItem(window, c.id);

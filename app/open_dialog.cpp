@@ -5,6 +5,7 @@
 #include "core/file_list.h"
 #include "core/ids.h"
 #include "win/file_dialog.h"
+#include "win/guards.h"
 #include "win/text.h"
 
 #include <vector>
@@ -66,6 +67,6 @@ void OnLoadCommand(HWND window) {
     const INT_PTR result = OpenPictureDialog(window);
     if (result == 0 || result == kOpenCancelled) return;
     // Only the answer matters here: the picture is decoded again on WM_LOAD_FILE.
-    Gdiplus::DllExports::GdipDisposeImage(reinterpret_cast<Gdiplus::GpImage*>(result));
+    ScopedImage answer(reinterpret_cast<Gdiplus::GpImage*>(result));
     PostMessageW(window, WM_LOAD_FILE, 0, 0);
 }

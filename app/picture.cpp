@@ -320,17 +320,17 @@ void ThresholdPixels(HBITMAP bitmap, int threshold) {
 }
 
 bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
+    ScopedImage owned(picture);
     int width = 0, height = 0;
     PictureSize(picture, width, height);
     if (!picture || !FitViewsToPicture(window, width, height)) {
-        if (picture) DllExports::GdipDisposeImage(picture);
         if (reportFailure) {
             SetStatus(window, " Ready");
             ShowErrorBox(window, "Error loading image");
         }
         return false;
     }
-    ReplaceSourceImage(picture);
+    ReplaceSourceImage(owned.release());
     DrawSourceView(window);
     SetStatus(window, " Loaded " + ShortenPath(CurrentFile, AnsiIsUtf8()) + " (" +
                           std::to_string(width) + "x" + std::to_string(height) + ")");

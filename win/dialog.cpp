@@ -181,6 +181,15 @@ void SetDialogDpi(HWND dialog, int dpi) {
     state->font = font;
 }
 
+int TakeDpiChange(HWND dialog, WPARAM wp, LPARAM lp) {
+    const int dpi = LOWORD(wp);
+    SetDialogDpi(dialog, dpi);
+    if (const RECT* r = reinterpret_cast<const RECT*>(lp))
+        SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    return dpi;
+}
+
 void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight) {
     int outerW, outerH;
     OuterSize(dialog, clientWidth, clientHeight, outerW, outerH);

@@ -27,6 +27,10 @@ int DialogDpi(HWND dialog);
 // dialog keeps that font until it is replaced or the dialog is destroyed.
 void SetDialogDpi(HWND dialog, int dpi);
 
+// WM_DPICHANGED: records the new DPI with its font (SetDialogDpi) and gives the dialog the
+// rectangle the system suggests. Returns the new DPI.
+int TakeDpiChange(HWND dialog, WPARAM wp, LPARAM lp);
+
 // Resizes the dialog, where it stands, to this client size in 96-DPI pixels scaled to its
 // DPI.
 void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight);
