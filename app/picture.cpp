@@ -52,9 +52,10 @@ bool DeclaredTooLarge(const std::wstring& path) {
 Gdiplus::GpImage* LoadPicture(const std::string& path) {
     // A name that cannot reach the file system as given names no picture of the user's.
     if (!NameCarriedWhole(path, AnsiIsUtf8())) return nullptr;
-    if (DeclaredTooLarge(AnsiToWide(path))) return nullptr;
+    const std::wstring wide = AnsiToWide(path);
+    if (DeclaredTooLarge(wide)) return nullptr;
     GpImage* image = nullptr;
-    if (DllExports::GdipLoadImageFromFile(AnsiToWide(path).c_str(), &image) != Ok) return nullptr;
+    if (DllExports::GdipLoadImageFromFile(wide.c_str(), &image) != Ok) return nullptr;
     return image;
 }
 
@@ -79,13 +80,12 @@ bool PictureIsOpaque(GpImage* image) {
     return (format & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0;
 }
 
-// An opaque bitmap's decoded pixels are what drawing it 1:1 gives: they are read straight
-// into the canvas, without a drawing pass. False when the picture needs drawing.
+namespace {
+
+// An opaque raster bitmap's decoded pixels are what drawing it 1:1 gives: they are read
+// straight into the canvas, without a drawing pass. False when the picture needs drawing.
 bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height) {
-    ImageType type = ImageTypeUnknown;
-    if (!PictureIsOpaque(image) || width != canvas.width || height != canvas.height ||
-        DllExports::GdipGetImageType(image, &type) != Ok || type != ImageTypeBitmap)
-        return false;
+    if (!PictureIsOpaque(image) || width != canvas.width || height != canvas.height) return false;
     GpBitmap* bitmap = static_cast<GpBitmap*>(image);
     BitmapData data{};
     data.Width = static_cast<UINT>(width);
@@ -101,8 +101,6 @@ bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height) {
     DllExports::GdipBitmapUnlockBits(bitmap, &data);
     return true;
 }
-
-namespace {
 
 // The layout for a W x H picture at the window's DPI, within its monitor's work area.
 PreviewLayout LayoutFor(HWND window, int width, int height) {

@@ -163,7 +163,6 @@ std::unique_ptr<Canvas> CreateCanvas(int width, int height, bool withLuma, bool 
     if (!c) return nullptr;
     c->width = width;
     c->height = height;
-    c->wantsLuma = withLuma;
     if (withLuma) {
         c->luma.reset(new (std::nothrow) uint8_t[static_cast<size_t>(width) * height + 1]);
         if (!c->luma) return nullptr;

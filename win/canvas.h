@@ -23,7 +23,6 @@ struct Canvas {
     // Rounded luminance of the pixels at lumaGeneration (kept for re-renders).
     std::unique_ptr<uint8_t[]> luma;
     uint64_t lumaGeneration = UINT64_MAX;
-    bool wantsLuma = false;
     ~Canvas();
 };
 

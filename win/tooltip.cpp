@@ -38,10 +38,8 @@ LRESULT SetTooltip(HWND control, const char* text) {
     std::string converted(text ? text : "");
     for (char& c : converted)
         if (c == '|') c = '\r';
+    RemoveTooltip(control); // the hint replaces any earlier one
     TOOLINFOA info = ToolRecord(control);
-    if (SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)))
-        SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
-    info = ToolRecord(control);
     info.lpszText = converted.data();
     return SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
 }

@@ -71,17 +71,10 @@ struct Boxes {
     bool stop = false;
 } g_boxes;
 
-std::string BoxText(HWND box) {
-    std::string text;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (ClassOf(c) == "Static" && !TextOf(c).empty()) text = TextOf(c);
-    return text;
-}
-
 bool WatchBoxes() {
     if (g_boxes.stop) return true;
     if (HWND box = FindThreadWindow("#32770", "Log")) {
-        g_boxes.logTexts.push_back(BoxText(box));
+        g_boxes.logTexts.push_back(MessageBoxText(box));
         g_boxes.logOwners.push_back(GetWindow(box, GW_OWNER));
         SendMessageW(box, WM_COMMAND, IDOK, 0);
     } else if (HWND error = FindThreadWindow("#32770", "Error")) {

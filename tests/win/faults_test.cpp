@@ -116,8 +116,7 @@ TEST(BrokenPictures, BatchLogsEveryOneAndWritesNothing) {
     WhileModal([&] {
         HWND box = FindThreadWindow("#32770", "Log");
         if (!box) return false;
-        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (ClassOf(c) == "Static" && !TextOf(c).empty()) log = TextOf(c);
+        log = MessageBoxText(box);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         return true;
     });

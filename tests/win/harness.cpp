@@ -112,11 +112,26 @@ std::string DismissMessageBox() {
     EnumThreadWindows(GetCurrentThreadId(), FindProc, reinterpret_cast<LPARAM>(&d));
     HWND box = d.found;
     if (!box) return std::string();
+    const std::string text = MessageBoxText(box);
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+}
+
+std::string MessageBoxText(HWND box) {
     std::string text;
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (ClassOf(c) == "Static" && !TextOf(c).empty()) text = TextOf(c);
-    SendMessageW(box, WM_COMMAND, IDOK, 0);
     return text;
+}
+
+SIZE IconSize(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return SIZE{0, 0};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return SIZE{bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
 }
 
 std::string TextOf(HWND window) {

@@ -35,6 +35,12 @@ HWND FindThreadWindow(const char* className, const std::string& titlePart);
 // Closes the first message box of this thread and returns its text (empty when none).
 std::string DismissMessageBox();
 
+// The text a message box shows.
+std::string MessageBoxText(HWND box);
+
+// The size of an icon's image (0 x 0 for none).
+SIZE IconSize(HICON icon);
+
 // Text, class name and client-relative rectangle of a control.
 std::string TextOf(HWND window);
 std::string ClassOf(HWND window);

@@ -36,16 +36,6 @@ HWND CaretWindow() {
     return info.hwndCaret;
 }
 
-SIZE IconSize(HICON icon) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return SIZE{0, 0};
-    BITMAP bitmap{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    return SIZE{bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
-}
-
 // Character range of the first occurrence of `text` in the control.
 CHARRANGE Find(HWND control, const char* text) {
     FINDTEXTA find{};

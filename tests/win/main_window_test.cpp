@@ -90,13 +90,7 @@ TEST_F(MainWindowTest, WindowAndControlsAsDesigned) {
         const HICON icon =
             reinterpret_cast<HICON>(SendDlgItemMessageW(window, id, BM_GETIMAGE, IMAGE_ICON, 0));
         ASSERT_TRUE(icon) << id;
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        BITMAP bm{};
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-        EXPECT_EQ(bm.bmWidth, 16) << id;
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
+        EXPECT_EQ(IconSize(icon).cx, 16) << id;
     }
     // Nothing loaded: Save is disabled.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SAVE)));

@@ -128,8 +128,7 @@ TEST(Names, UnpairedSurrogatesFailInsteadOfNamingALookAlike) {
     WhileModal([&] {
         HWND box = FindThreadWindow("#32770", "Log");
         if (!box) return false;
-        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (ClassOf(c) == "Static" && !TextOf(c).empty()) log = TextOf(c);
+        log = MessageBoxText(box);
         SendMessageW(box, WM_COMMAND, IDOK, 0);
         return true;
     });
