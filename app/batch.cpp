@@ -1,6 +1,8 @@
 #include "app/batch.h"
 
+#include "app/decode.h"
 #include "app/picture.h"
+#include "app/render.h"
 #include "app/save.h"
 #include "app/state.h"
 #include "app/status.h"

@@ -1,6 +1,7 @@
 #include "app/clipboard.h"
 
 #include "app/picture.h"
+#include "app/views.h"
 #include "app/state.h"
 #include "app/status.h"
 #include "core/dib.h"

@@ -1,7 +1,7 @@
 #include "app/commands.h"
 
 #include "app/batch.h"
-#include "app/picture.h"
+#include "app/render.h"
 #include "app/save.h"
 #include "app/save_dialog.h"
 #include "app/state.h"

@@ -1,16 +1,9 @@
 #include "app/console.h"
 
-#include "app/picture.h"
-#include "app/save.h"
+#include "app/convert.h"
 #include "core/file_list.h"
-#include "core/layout.h"
 #include "core/paths.h"
-#include "core/pixel_rule.h"
-#include "win/canvas.h"
-#include "win/guards.h"
 #include "win/text.h"
-
-#include <memory>
 
 namespace {
 HANDLE ConsoleOutput = nullptr; // cached standard output, none at start
@@ -42,32 +35,6 @@ bool ConsoleWrite(const std::string& text) {
     return ConsoleCreated;
 }
 
-namespace {
-
-// Loads, converts and saves; the exit status of the run.
-int Convert(const std::string& source, const std::string& target, int threshold) {
-    std::unique_ptr<Canvas> canvas;
-    int width = 0, height = 0;
-    {
-        ScopedImage picture(LoadPicture(source));
-        PictureSize(picture.get(), width, height);
-        // One canvas: the picture's pixels are taken into it as a view takes them, then
-        // converted where they lie.
-        if (picture && PictureSizeAcceptable(width, height))
-            canvas = CreateCanvas(width, height, false, false);
-        if (canvas) TakePicturePixels(picture.get(), *canvas, width, height);
-    }
-    if (!canvas) return 1;
-    GdiFlush();
-    ThresholdInPlace(canvas->bits, static_cast<size_t>(width) * height, threshold);
-    // Written only under the very name asked for: a name too long for the program's
-    // buffers is a failure, not a file under a cut name.
-    const std::string fileName = WritableName(target, AnsiIsUtf8());
-    return !fileName.empty() && SaveCanvasBitmap(fileName.c_str(), canvas.get()) == 1 ? 0 : 2;
-}
-
-} // namespace
-
 void ErrorLine(const std::string& text) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (error && error != INVALID_HANDLE_VALUE) WriteText(error, text + "\r\n");
@@ -78,7 +45,7 @@ int RunConsole(const std::string& fileList) {
     const std::string source = NameAt(fileList, 1);
     std::string target = NameAt(fileList, 3);
     if (target.empty()) target = TargetName(source);
-    const int status = Convert(source, target, applied);
+    const int status = ConvertFile(source, target, applied);
     switch (status) {
     case 0:
         ConsoleWrite("Successfully created " + target + " with threshold " +

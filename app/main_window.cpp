@@ -6,6 +6,7 @@
 #include "app/help_window.h"
 #include "app/open_dialog.h"
 #include "app/picture.h"
+#include "app/views.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "core/controls.h"

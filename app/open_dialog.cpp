@@ -1,6 +1,6 @@
 #include "app/open_dialog.h"
 
-#include "app/picture.h"
+#include "app/decode.h"
 #include "app/state.h"
 #include "core/file_list.h"
 #include "core/ids.h"

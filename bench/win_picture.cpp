@@ -9,7 +9,8 @@
 // belong to one picture.
 #include "app/state.h"
 #include "win/canvas.h"
-#include "app/picture.h"
+#include "app/decode.h"
+#include "app/render.h"
 #include "win/dialog.h"
 #include "core/ids.h"
 #include "app/main_window.h"

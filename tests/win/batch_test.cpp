@@ -8,7 +8,7 @@
 #include "core/paths.h"
 #include "win/canvas.h"
 #include "win/guards.h"
-#include "app/picture.h"
+#include "app/decode.h"
 #include "core/pixel_rule.h"
 #include "win/dialog.h"
 #include "core/ids.h"

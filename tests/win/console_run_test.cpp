@@ -1,7 +1,7 @@
 #include "tests/win/harness.h"
 
 #include "app/console.h"
-#include "app/picture.h"
+#include "app/decode.h"
 #include "app/save.h"
 #include "app/state.h"
 #include "core/ids.h"

@@ -2,7 +2,7 @@
 #include "tests/win/harness.h"
 #include "tests/win/window_helpers.h"
 
-#include "app/picture.h"
+#include "app/decode.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "core/file_list.h"

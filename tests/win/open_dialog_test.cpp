@@ -3,7 +3,7 @@
 
 #include "app/state.h"
 #include "app/open_dialog.h"
-#include "app/picture.h"
+#include "app/decode.h"
 #include "core/ids.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,9 @@
 #include "app/state.h"
 #include "core/bmp1.h"
 #include "win/canvas.h"
+#include "app/decode.h"
 #include "app/picture.h"
+#include "app/views.h"
 #include "core/ids.h"
 #include "app/save.h"
 
@@ -707,29 +709,6 @@ TEST_F(PictureRoad, ArgumentChecksShowTheirMessageWithoutOwner) {
         }
         EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
     }
-}
-
-// ThresholdPixels converts an off-screen bitmap whatever kind it is.
-TEST_F(PictureRoad, ThresholdPixelsConvertsSectionsAndCompatibleBitmaps) {
-    const int w = 19, h = 5;
-    const std::vector<uint32_t> px = Pattern(w, h, 11);
-    BITMAPINFO bi = TopDown32(w, h);
-    HDC screen = GetDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HBITMAP compatible = CreateCompatibleBitmap(screen, w, h);
-    for (HBITMAP bitmap : {section, compatible}) {
-        ASSERT_NE(bitmap, nullptr);
-        std::vector<uint32_t> in = px;
-        for (uint32_t& p : in) p |= 0x7F000000u; // byte 3 takes no part
-        SetDIBits(screen, bitmap, 0, h, in.data(), &bi, DIB_RGB_COLORS);
-        ThresholdPixels(bitmap, 129);
-        std::vector<uint32_t> out(px.size());
-        GetDIBits(screen, bitmap, 0, h, out.data(), &bi, DIB_RGB_COLORS);
-        EXPECT_EQ(out, ReferenceResult(px, 129));
-        DeleteObject(bitmap);
-    }
-    ReleaseDC(nullptr, screen);
 }
 
 // A pasted bitmap becomes the picture: the one shown before is released, the bitmap too.

@@ -1,0 +1,27 @@
+// Decoding a picture file and taking its pixels 1:1, as every road shows and converts them.
+#pragma once
+#include <windows.h>
+
+#include <gdiplus.h>
+
+#include <string>
+
+struct Canvas;
+
+// Decodes a picture file (ANSI path); nullptr when it cannot be decoded, its name cannot
+// reach the file system whole (NameCarriedWhole), or its header declares a size too large
+// to handle (then nothing is decoded).
+Gdiplus::GpImage* LoadPicture(const std::string& path);
+
+// The size of a picture (0 x 0 for none).
+void PictureSize(Gdiplus::GpImage* image, int& width, int& height);
+
+// True when the picture is a raster bitmap without transparency (no alpha channel and no
+// palette); false for a metafile, which paints only what its records draw.
+bool PictureIsOpaque(Gdiplus::GpImage* image);
+
+// Takes a W x H picture's pixels 1:1 into the top left of a canvas, as every road shows
+// and converts them: an opaque raster bitmap is read straight, anything else is drawn over
+// the button-face colour (all of the canvas when it has transparent parts or is not a raster
+// bitmap, else only its outermost pixels).
+void TakePicturePixels(Gdiplus::GpImage* image, Canvas& canvas, int width, int height);
