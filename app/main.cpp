@@ -6,10 +6,16 @@
 #include "core/file_list.h"
 #include "win/dialog.h"
 
-// The whole program. A console run makes no window: its status is what it returns. Any
-// other start runs the main window, whose end code is the exit status; when that window
-// cannot be had, the reason goes to standard error and the status is 2.
+// The whole program. A lone --help, -h, /? or --version prints its text and ends with 0
+// before anything else starts. A console run makes no window: its status is what it
+// returns. Any other start runs the main window, whose end code is the exit status; when
+// that window cannot be had, the reason goes to standard error and the status is 2.
 int main() {
+    const std::string information = InformationAskedFor(CommandLineArguments(GetCommandLineW()));
+    if (!information.empty()) {
+        ConsoleWrite(information);
+        return 0;
+    }
     FileList = FileListFromCommandLine(GetCommandLineW());
     if (AsksForConsoleRun(FileList)) {
         EndOnConsoleInterrupt();

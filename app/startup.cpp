@@ -5,8 +5,10 @@
 #include "core/controls.h"
 #include "core/file_list.h"
 #include "core/ids.h"
+#include "core/name_patterns.h"
 #include "win/canvas.h"
 #include "win/dialog.h"
+#include "win/files.h"
 #include "win/guards.h"
 #include "win/text.h"
 #include "win/tooltip.h"
@@ -21,10 +23,13 @@ void DropFileC::AppendFile(HWND, const std::string& path) {
     FileList += ListSeparator;
 }
 
+std::vector<std::u16string> CommandLineArguments(const wchar_t* commandLine) {
+    return SplitCommandLine(reinterpret_cast<const char16_t*>(commandLine));
+}
+
 std::string FileListFromCommandLine(const wchar_t* commandLine) {
-    const std::u16string line(reinterpret_cast<const char16_t*>(commandLine));
     std::vector<std::string> names;
-    for (const std::u16string& arg : SplitCommandLine(line))
+    for (const std::u16string& arg : ExpandPatterns(CommandLineArguments(commandLine), ListFolder))
         names.push_back(WideToAnsi(std::wstring(arg.begin(), arg.end())));
     return BuildFileList(names);
 }

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 // Collects dropped names into FileList.
 class DropFileC {
@@ -19,7 +20,11 @@ bool StartPictureServices();
 // Both, for a start with a window: nullptr, or the reason the window cannot be run.
 const char* StartWindowServices();
 
-// FileList from a UTF-16 command line.
+// The arguments of a UTF-16 command line, as typed.
+std::vector<std::u16string> CommandLineArguments(const wchar_t* commandLine);
+
+// FileList from a UTF-16 command line, each picture name holding "*" or "?" replaced by the
+// files of its folder that it matches (ExpandPatterns).
 std::string FileListFromCommandLine(const wchar_t* commandLine);
 
 // WM_INITDIALOG of the main window: drop target, cleared views, then the run mode.

@@ -5,8 +5,10 @@
 
 constexpr int kMainClientWidth = 400;
 constexpr int kMainClientHeight = 272;
-constexpr const char* kVersionText = "v0.1";
-constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v0.1)";
+// The program's version, as the build names it; the caption and --version both show it.
+#define DUSKMOOR_VERSION "0.1"
+constexpr const char* kVersion = DUSKMOOR_VERSION;
+constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v" DUSKMOOR_VERSION ")";
 constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
 constexpr const char* kResultViewHint = "Ctrl+C: copy 1-bpp bitmap to clipboard";
 

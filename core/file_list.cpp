@@ -1,5 +1,7 @@
 #include "core/file_list.h"
 
+#include "core/help_text.h"
+
 #include <algorithm>
 
 std::vector<std::u16string> SplitCommandLine(const std::u16string& line) {
@@ -37,6 +39,14 @@ std::string BuildFileList(const std::vector<std::string>& arguments) {
         list += ListSeparator;
     }
     return list;
+}
+
+std::string InformationAskedFor(const std::vector<std::u16string>& arguments) {
+    if (arguments.size() != 1) return std::string();
+    const std::u16string& only = arguments[0];
+    if (only == u"--help" || only == u"-h" || only == u"/?") return UsageText();
+    if (only == u"--version") return VersionLine();
+    return std::string();
 }
 
 int CountNames(const std::string& fileList) {

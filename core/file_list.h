@@ -32,6 +32,11 @@ std::string StripTrailingSeparators(const std::string& fileList);
 // A separator immediately followed by "-": a console run was asked for.
 bool AsksForConsoleRun(const std::string& fileList);
 
+// A lone --help, -h or /? asks for the usage text, a lone --version for the version line:
+// that text, or empty text for any other command line (these words with other arguments
+// are names, as any argument is).
+std::string InformationAskedFor(const std::vector<std::u16string>& arguments);
+
 // What the main window does once it runs, decided from FileList.
 enum class StartAction { Nothing, Paste, LoadOne, Batch, ConsoleRun };
 StartAction ChooseStartAction(const std::string& fileList);

@@ -1,5 +1,7 @@
 #include "core/help_text.h"
 
+#include "core/controls.h"
+
 std::string HelpMarkup() {
     std::string markup;
     markup += "[black][font:o,10]";
@@ -28,6 +30,10 @@ std::string HelpMarkup() {
               "target image is optional. ";
     markup += "The result of the conversion to 1-bpp bitmap will be printed back to the console, "
               "without any UI appearing.[eol]";
+    markup += "A picture name holding [blue]*[black] or [blue]?[black] stands for the matching "
+              "files of its folder, in name order (a console run's source must match one "
+              "file). [blue]Duskmoor --help[black] prints a summary of the command line, "
+              "[blue]Duskmoor --version[black] the version.[eol]";
     markup += "[eol]";
     markup += "In Win32 modes (1. and 2.) you can use the following shortcuts: [b]Ctrl+O[/b] to "
               "open an image, [b]Ctrl+V[/b] to paste an image from clipboard, ";
@@ -39,4 +45,36 @@ std::string HelpMarkup() {
     markup += "[eol]";
     markup += std::string("Find more at ") + kDuskmoorHomePage + "[eol][eop]";
     return markup;
+}
+
+std::string UsageText() {
+    const char* const lines[] = {
+        "Duskmoor turns a colour picture into a black-and-white 1-bpp BMP.",
+        "",
+        "  duskmoor [PICTURE | CLIPBOARD]        the window, empty or with the picture",
+        "  duskmoor PICTURE PICTURE...           a batch in the window, each result",
+        "                                        saved as NAME_1bpp.bmp beside it",
+        "  duskmoor PICTURE -THRESHOLD [TARGET]  a console run, with no window",
+        "  duskmoor --help | -h | /?             this text",
+        "  duskmoor --version                    the version",
+        "",
+        "THRESHOLD is 0..255 (the window starts at 128): a pixel whose luminance",
+        "0.299 R + 0.587 G + 0.114 B reaches it is white, any other black. TARGET is",
+        "PICTURE's name with _1bpp.bmp in place of its extension when it is not given.",
+        "A PICTURE holding * or ? stands for the matching files of its folder, in name",
+        "order; a console run's PICTURE must match one file.",
+        "",
+        "A console run prints one line, without a line end, and ends with its status:",
+        "  0  Successfully created TARGET with threshold N",
+        "  1  Error loading PICTURE",
+        "  2  Error converting PICTURE",
+        "A window that cannot start (no display) says why on standard error, status 2.",
+    };
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
+std::string VersionLine() {
+    return std::string("Duskmoor ") + kVersion + "\r\n";
 }

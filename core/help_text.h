@@ -9,3 +9,10 @@ inline constexpr char kDuskmoorHomePage[] = "https://duskmoor.example.org/";
 
 // The help text in the help markup, built anew on each call.
 std::string HelpMarkup();
+
+// The command line's summary that --help, -h and /? print: plain text, each line ended by
+// CR LF.
+std::string UsageText();
+
+// The line --version prints: the program's name and version, ended by CR LF.
+std::string VersionLine();

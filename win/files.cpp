@@ -1,5 +1,6 @@
 #include "win/files.h"
 
+#include "win/guards.h"
 #include "win/text.h"
 
 bool FileExists(const std::string& path) {
@@ -14,4 +15,17 @@ std::wstring FullPathOf(const std::wstring& path) {
     if (got == 0 || got >= needed) return std::wstring();
     full.resize(got);
     return full;
+}
+
+std::vector<FolderEntry> ListFolder(const std::u16string& folder) {
+    const std::wstring query = std::wstring(folder.begin(), folder.end()) + L"*";
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW found;
+    ScopedFind find(FindFirstFileW(query.c_str(), &found));
+    if (!find) return entries;
+    do {
+        const std::wstring name = found.cFileName;
+        entries.push_back({std::u16string(name.begin(), name.end()), found.dwFileAttributes});
+    } while (FindNextFileW(find.get(), &found));
+    return entries;
 }

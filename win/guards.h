@@ -72,7 +72,14 @@ struct MappedViewTraits {
     static bool Valid(Handle h) { return h != nullptr; }
     static void Close(Handle h) { UnmapViewOfFile(h); }
 };
+struct FindTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { FindClose(h); }
+};
 using ScopedFile = ScopedHandle<FileTraits>;
+using ScopedFind = ScopedHandle<FindTraits>;
 using ScopedView = ScopedHandle<MappedViewTraits>;
 using ScopedGdiObject = ScopedHandle<GdiObjectTraits>;
 using ScopedMemoryDc = ScopedHandle<MemoryDcTraits>;

@@ -1,6 +1,7 @@
 // The command line comes from whoever starts the program: any UTF-16 text must split,
 // convert and dispatch without a memory error, and the rules must hold for what it gives.
 #include "core/file_list.h"
+#include "core/name_patterns.h"
 #include "core/text.h"
 
 #include <cstdlib>
@@ -32,5 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (count == 0 && action != StartAction::Nothing) std::abort();
     if (action == StartAction::ConsoleRun && !AsksForConsoleRun(list)) std::abort();
     (void)ReadConsoleThreshold(NameAt(list, 2));
+    (void)InformationAskedFor(args);
+
+    // Patterns stand for files of a folder that holds names read as something else too: no
+    // name they find changes the run mode that the arguments ask for as typed.
+    const auto folder = [](const std::u16string&) {
+        return std::vector<FolderEntry>{{u"-5.png", 0},
+                                        {u"CLIPBOARD", 0},
+                                        {u"a.png", 0},
+                                        {u"\U0001F600", 0},
+                                        {u"h.png", attribute::Hidden}};
+    };
+    std::vector<std::string> expanded;
+    for (const std::u16string& a : ExpandPatterns(args, folder))
+        expanded.push_back(Utf16NameToUtf8(a));
+    const std::string expandedList = BuildFileList(expanded);
+    if (AsksForConsoleRun(expandedList) != AsksForConsoleRun(list)) std::abort();
+    if ((ChooseStartAction(expandedList) == StartAction::Paste) != (action == StartAction::Paste))
+        std::abort();
     return 0;
 }

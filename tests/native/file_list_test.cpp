@@ -1,9 +1,21 @@
 #include "core/file_list.h"
+#include "core/controls.h"
+#include "core/help_text.h"
 #include "core/text.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
+
+std::string ReadSourceFile(const std::string& path) {
+    std::ifstream in(std::string(DUSKMOOR_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
 
 struct SplitCase {
     const char16_t* line;
@@ -159,6 +171,72 @@ TEST(FileList, ChoosesTheStartAction) {
         SCOPED_TRACE(c.list);
         EXPECT_EQ(ChooseStartAction(c.list), c.action);
     }
+}
+
+// Only a lone argument asks for the usage text or the version; with other arguments the
+// same words stay names (a console run's options come after its names).
+TEST(CommandLine, HelpAndVersionOnlyAsTheOnlyArgument) {
+    struct Case {
+        std::vector<std::u16string> args;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{u"--help"}, UsageText()},
+        {{u"-h"}, UsageText()},
+        {{u"/?"}, UsageText()},
+        {{u"--version"}, VersionLine()},
+        {{}, ""},
+        {{u"--HELP"}, ""},
+        {{u"-H"}, ""},
+        {{u"-?"}, ""},
+        {{u"--help=1"}, ""},
+        {{u"--version "}, ""},
+        {{u"-128"}, ""},
+        {{u"a.png"}, ""},
+        {{u"--help", u"a.png"}, ""},
+        {{u"a.png", u"-h"}, ""},
+        {{u"a.png", u"-128", u"--help"}, ""},
+        {{u"-h", u"-h"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : Utf16ToUtf8(c.args[0]));
+        EXPECT_EQ(InformationAskedFor(c.args), c.text);
+    }
+}
+
+TEST(CommandLine, UsageTextNamesEveryUseAndStatus) {
+    const std::string text = UsageText();
+    for (const char* part :
+         {"duskmoor [PICTURE | CLIPBOARD]", "duskmoor PICTURE PICTURE...",
+          "duskmoor PICTURE -THRESHOLD [TARGET]", "--help | -h | /?", "--version", "0..255",
+          "_1bpp.bmp", "* or ?", "0  Successfully created TARGET with threshold N",
+          "1  Error loading PICTURE", "2  Error converting PICTURE"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    // Plain lines shorter than a console of 80 columns, each ended by CR LF, for any console.
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        EXPECT_LT(line.size(), 80u) << line;
+        for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+    }
+    EXPECT_EQ(start, text.size());
+}
+
+// The version shown is the one the build and the version record give.
+TEST(CommandLine, VersionIsTheProjectVersion) {
+    const std::string cmake = ReadSourceFile("CMakeLists.txt");
+    const std::string project = "project(Duskmoor VERSION ";
+    const size_t at = cmake.find(project);
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + project.size();
+    const std::string version = cmake.substr(from, cmake.find(' ', from) - from);
+    EXPECT_EQ(VersionLine(), "Duskmoor " + version + "\r\n");
+    EXPECT_EQ(std::string(kMainCaption), "Convert to 1bpp bitmap (v" + version + ")");
+    const std::string rc = ReadSourceFile("res/duskmoor.rc");
+    EXPECT_NE(rc.find("\"ProductVersion\", \"" + version + "\""), std::string::npos);
 }
 
 TEST(ConsoleThreshold, ReadsTheLeadingNumber) {

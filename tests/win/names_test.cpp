@@ -141,4 +141,33 @@ TEST(Names, UnpairedSurrogatesFailInsteadOfNamingALookAlike) {
     CloseMainWindow(w);
 }
 
+// A pattern on the command line stands for the files of its folder as the file system lists
+// them: in name order, letter case ignored in any script, without folders, hidden or system
+// files. A batch over them converts each.
+TEST(Names, APatternNamesTheFilesOfItsFolderForABatch) {
+    const std::string scratch = ScratchFolder("names-pattern");
+    const std::string dir = scratch + "Кириллица\\";
+    for (const char* name : {"б2.bmp", "Б10.bmp", "а.bmp", "hidden.bmp", "system.bmp", "б.txt"})
+        PictureIn(scratch, "Кириллица", name);
+    ASSERT_TRUE(SetFileAttributesW(AnsiToWide(dir + "hidden.bmp").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetFileAttributesW(AnsiToWide(dir + "system.bmp").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(CreateDirectoryW(AnsiToWide(dir + "folder.bmp").c_str(), nullptr));
+
+    const std::wstring line = L"duskmoor.exe \"" + AnsiToWide(dir) + L"*.BMP\"";
+    const std::string list = FileListFromCommandLine(line.c_str());
+    EXPECT_EQ(list, dir + "а.bmp\r" + dir + "Б10.bmp\r" + dir + "б2.bmp\r");
+    ASSERT_EQ(ChooseStartAction(list), StartAction::Batch);
+    EXPECT_EQ(FileListFromCommandLine((L"d.exe \"" + AnsiToWide(dir) + L"Б*\" -128").c_str()),
+              dir + "Б*\r-128\r"); // a console run's source matching several stays
+
+    HWND w = OpenMainWindow(list);
+    Command(w, IDC_SAVE);
+    PumpUntilIdle();
+    EXPECT_EQ(Status(w), " Converting finished : 3 bitmaps are ok / 0 are ko");
+    for (const char* result : {"а_1bpp.bmp", "Б10_1bpp.bmp", "б2_1bpp.bmp"})
+        EXPECT_TRUE(Exists(dir + result)) << result;
+    EXPECT_FALSE(Exists(dir + "hidden_1bpp.bmp"));
+    CloseMainWindow(w);
+}
+
 } // namespace
