@@ -82,6 +82,8 @@ def check_information(config):
             problems.append(f"{word}: {texts[word]!r}, not the text of --help")
     if texts["--version"] != b"Duskmoor 0.1\r\n":
         problems.append(f"--version: {texts['--version']!r}")
+    if problems:  # with a display, a program that took these words for names would wait
+        return problems
     # On a console the same text, written as Unicode (the terminal shows each LF as CR LF).
     for word in ("--help", "--version"):
         shown, status = run_program(config, [word], config.work, "pty")
