@@ -17,21 +17,115 @@ std::string LowerAscii(std::string text) {
 }
 
 // Words a C or C++ compiler takes as keywords, which no array may be named.
-const char* const kKeywords[] = {
-    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
-    "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
-    "_Thread_local", "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor",
-    "bool", "break", "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class",
-    "co_await", "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval",
-    "constexpr", "constinit", "continue", "decltype", "default", "delete", "do", "double",
-    "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
-    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
-    "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed",
-    "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
-    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
-    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
-    "while", "xor", "xor_eq"};
+const char* const kKeywords[] = {"_Alignas",
+                                 "_Alignof",
+                                 "_Atomic",
+                                 "_BitInt",
+                                 "_Bool",
+                                 "_Complex",
+                                 "_Decimal128",
+                                 "_Decimal32",
+                                 "_Decimal64",
+                                 "_Generic",
+                                 "_Imaginary",
+                                 "_Noreturn",
+                                 "_Static_assert",
+                                 "_Thread_local",
+                                 "alignas",
+                                 "alignof",
+                                 "and",
+                                 "and_eq",
+                                 "asm",
+                                 "auto",
+                                 "bitand",
+                                 "bitor",
+                                 "bool",
+                                 "break",
+                                 "case",
+                                 "catch",
+                                 "char",
+                                 "char16_t",
+                                 "char32_t",
+                                 "char8_t",
+                                 "class",
+                                 "co_await",
+                                 "co_return",
+                                 "co_yield",
+                                 "compl",
+                                 "concept",
+                                 "const",
+                                 "const_cast",
+                                 "consteval",
+                                 "constexpr",
+                                 "constinit",
+                                 "continue",
+                                 "decltype",
+                                 "default",
+                                 "delete",
+                                 "do",
+                                 "double",
+                                 "dynamic_cast",
+                                 "else",
+                                 "enum",
+                                 "explicit",
+                                 "export",
+                                 "extern",
+                                 "false",
+                                 "float",
+                                 "for",
+                                 "friend",
+                                 "goto",
+                                 "if",
+                                 "inline",
+                                 "int",
+                                 "long",
+                                 "mutable",
+                                 "namespace",
+                                 "new",
+                                 "noexcept",
+                                 "not",
+                                 "not_eq",
+                                 "nullptr",
+                                 "operator",
+                                 "or",
+                                 "or_eq",
+                                 "private",
+                                 "protected",
+                                 "public",
+                                 "register",
+                                 "reinterpret_cast",
+                                 "requires",
+                                 "restrict",
+                                 "return",
+                                 "short",
+                                 "signed",
+                                 "sizeof",
+                                 "static",
+                                 "static_assert",
+                                 "static_cast",
+                                 "struct",
+                                 "switch",
+                                 "template",
+                                 "this",
+                                 "thread_local",
+                                 "throw",
+                                 "true",
+                                 "try",
+                                 "typedef",
+                                 "typeid",
+                                 "typename",
+                                 "typeof",
+                                 "typeof_unqual",
+                                 "union",
+                                 "unsigned",
+                                 "using",
+                                 "virtual",
+                                 "void",
+                                 "volatile",
+                                 "wchar_t",
+                                 "while",
+                                 "xor",
+                                 "xor_eq"};
 
 bool IsKeyword(const std::string& word) {
     for (const char* k : kKeywords)
@@ -52,7 +146,8 @@ bool White(const PackedPicture& p, int x, int y) {
 // The bits of each packed byte, black set, in the given order, padding bits zero.
 template <class Byte> void ForEachBlackByte(const PackedPicture& p, Byte emit) {
     const size_t rowBytes = PackedRowBytes(p.width);
-    const int lastBits = p.width - 8 * static_cast<int>(rowBytes - 1); // pixels in a row's last byte
+    const int lastBits =
+        p.width - 8 * static_cast<int>(rowBytes - 1); // pixels in a row's last byte
     for (int y = 0; y < p.height; ++y)
         for (size_t i = 0; i < rowBytes; ++i) {
             const uint8_t b = static_cast<uint8_t>(~p.bits[y * rowBytes + i]);
@@ -116,8 +211,8 @@ std::string CIdentifier(const std::string& target, bool utf8) {
     std::string id;
     for (size_t i = 0; i < stem.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(stem[i]);
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '_';
+        const bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         id += keep ? stem[i] : '_';
         // The rest of a UTF-8 sequence is one character with its lead byte.
         if (utf8 && c >= 0xC0)
@@ -144,8 +239,8 @@ std::vector<uint8_t> EncodeXbm(const PackedPicture& picture, const std::string& 
 
 std::vector<uint8_t> EncodePbm(const PackedPicture& picture) {
     if (!ValidPicture(picture)) return {};
-    std::vector<uint8_t> out = Bytes("P4\n" + std::to_string(picture.width) + " " +
-                                     std::to_string(picture.height) + "\n");
+    std::vector<uint8_t> out =
+        Bytes("P4\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n");
     ForEachBlackByte(picture, [&](uint8_t black, int pixels) {
         out.push_back(static_cast<uint8_t>(black & (0xFF00u >> pixels)));
     });

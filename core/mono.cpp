@@ -119,9 +119,9 @@ void CutRow(const uint8_t* luma, int width, const uint8_t* pattern, const uint8_
 // (x, y + 1); errors[0] absorbs what falls left of the picture.
 void FloydSteinbergRow(int32_t* errors, const uint8_t* luma, int width, int threshold,
                        unsigned flip, uint8_t* bits) {
-    int32_t right = 0;      // carried to the next pixel of this row
-    int32_t belowLeft = 0;  // carried so far to (x - 1, y + 1)
-    int32_t belowHere = 0;  // carried so far to (x, y + 1)
+    int32_t right = 0;     // carried to the next pixel of this row
+    int32_t belowLeft = 0; // carried so far to (x - 1, y + 1)
+    int32_t belowHere = 0; // carried so far to (x, y + 1)
     PackRow(0, width, flip, bits, [&](int x) {
         const int32_t v = luma[x] + errors[x + 1] + right;
         const int32_t white = v >= threshold;
@@ -138,8 +138,8 @@ void FloydSteinbergRow(int32_t* errors, const uint8_t* luma, int width, int thre
 
 // current[x + 1] holds the error carried to (x, y) and is left holding that carried to
 // (x, y + 2); next[x + 1] that carried to (x, y + 1).
-void AtkinsonRow(int32_t* current, int32_t* next, const uint8_t* luma, int width,
-                 int threshold, unsigned flip, uint8_t* bits) {
+void AtkinsonRow(int32_t* current, int32_t* next, const uint8_t* luma, int width, int threshold,
+                 unsigned flip, uint8_t* bits) {
     int32_t q1 = 0, q2 = 0; // e/8 of the pixel before and of the one before it
     next[0] = 0;
     PackRow(0, width, flip, bits, [&](int x) {
@@ -298,12 +298,12 @@ int OtsuThreshold(const LumaHistogram& histogram) {
         s0 += histogram.count[t - 1] * static_cast<uint64_t>(t - 1);
         const uint64_t n1 = n - n0;
         if (n0 == 0 || n1 == 0) continue;
-        const Wide d = Difference(Multiply(MakeWide(n), MakeWide(s0)),
-                                  Multiply(MakeWide(sum), MakeWide(n0)));
+        const Wide d =
+            Difference(Multiply(MakeWide(n), MakeWide(s0)), Multiply(MakeWide(sum), MakeWide(n0)));
         const Wide numerator = Multiply(d, d);
         const Wide denominator = Multiply(MakeWide(n0), MakeWide(n1));
-        if (!found || Less(Multiply(bestNumerator, denominator),
-                           Multiply(numerator, bestDenominator))) {
+        if (!found ||
+            Less(Multiply(bestNumerator, denominator), Multiply(numerator, bestDenominator))) {
             best = t;
             bestNumerator = numerator;
             bestDenominator = denominator;

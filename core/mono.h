@@ -55,8 +55,7 @@ void StartMono(MonoState& state, int width, const MonoOptions& options);
 // The next rows of the picture: rows x width luma bytes (rows after one another) into packed
 // rows, each bitsStride bytes after the previous one (negative for bottom-up output). Bytes of
 // a stride beyond PackedRowBytes(width) are left as they are.
-void MonoRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits,
-              ptrdiff_t bitsStride);
+void MonoRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits, ptrdiff_t bitsStride);
 
 // The same rows as 32-bit pixels: kWhitePixel (0x00FFFFFF) or kBlackPixel (0).
 void MonoRowsToPixels(MonoState& state, const uint8_t* luma, int rows, uint32_t* pixels);

@@ -6,9 +6,9 @@
 #include <string>
 
 struct ConsoleOptions {
-    DitherMode mode = DitherMode::None; // --dither=none|floyd-steinberg|atkinson|ordered
-    bool invert = false;                // --invert
-    bool automatic = false;             // --auto: the threshold found by OtsuThreshold
+    DitherMode mode = DitherMode::None;       // --dither=none|floyd-steinberg|atkinson|ordered
+    bool invert = false;                      // --invert
+    bool automatic = false;                   // --auto: the threshold found by OtsuThreshold
     HeaderLayout layout = HeaderLayout::Rows; // --layout=rows|pages, for a C header only
 };
 

@@ -39,7 +39,8 @@ int Noise(int x, int y, int w, int) {
 
 std::vector<Picture> Pictures() {
     return {
-        Make("horizontal gradient", 67, 5, [](int x, int, int w, int) { return x * 255 / (w - 1); }),
+        Make("horizontal gradient", 67, 5,
+             [](int x, int, int w, int) { return x * 255 / (w - 1); }),
         Make("vertical gradient", 9, 40, [](int, int y, int, int h) { return y * 255 / (h - 1); }),
         Make("diagonal gradient", 40, 33,
              [](int x, int y, int w, int h) { return (x + y) * 255 / (w + h - 2); }),
@@ -169,8 +170,8 @@ Result Unpack(const std::vector<uint8_t>& bits, size_t stride, int w, int h) {
 
 std::vector<MonoOptions> AllOptions() {
     std::vector<MonoOptions> all;
-    for (DitherMode mode : {DitherMode::None, DitherMode::FloydSteinberg, DitherMode::Atkinson,
-                            DitherMode::Ordered})
+    for (DitherMode mode :
+         {DitherMode::None, DitherMode::FloydSteinberg, DitherMode::Atkinson, DitherMode::Ordered})
         for (bool invert : {false, true})
             for (int t : kThresholds) all.push_back(MonoOptions{mode, invert, t});
     return all;
@@ -344,7 +345,8 @@ TEST(Otsu, EdgeCases) {
 // 64 bits, and a two-peaked one whose best split is near-tied with its neighbours.
 TEST(Otsu, LargeCountsAreComparedExactly) {
     std::vector<uint64_t> h(256);
-    for (int v = 0; v < 256; ++v) h[v] = (static_cast<uint64_t>(v) * v * 7919u + 104729u) % 1000003u;
+    for (int v = 0; v < 256; ++v)
+        h[v] = (static_cast<uint64_t>(v) * v * 7919u + 104729u) % 1000003u;
     EXPECT_EQ(ProgramOtsu(h), ReferenceOtsu(h));
     for (int v = 0; v < 256; ++v)
         h[v] = 400000 + 300000 * (v > 60 && v < 90) + 310000 * (v > 170 && v < 200);
