@@ -1,7 +1,5 @@
 #include "core/export.h"
 
-#include <cstring>
-
 namespace {
 
 // The file name: the text after the last "\" or "/".
@@ -143,7 +141,7 @@ bool White(const PackedPicture& p, int x, int y) {
     return (p.bits[at] >> (7 - x % 8)) & 1;
 }
 
-// The bits of each packed byte, black set, in the given order, padding bits zero.
+// Each packed byte with its bits flipped (black set), and how many pixels it holds.
 template <class Byte> void ForEachBlackByte(const PackedPicture& p, Byte emit) {
     const size_t rowBytes = PackedRowBytes(p.width);
     const int lastBits =
@@ -179,17 +177,6 @@ void AppendHexList(std::string& text, const std::vector<uint8_t>& bytes, const c
 
 std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// Text that can stand inside a C comment: no control character, no end of the comment.
-std::string CommentSafe(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c < 0x20 || c == 0x7F) ? '?' : text[i];
-        if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') out += ' ';
-    }
-    return out;
 }
 
 } // namespace
@@ -267,7 +254,7 @@ std::vector<uint8_t> EncodeCHeader(const PackedPicture& picture, const std::stri
     }
     const std::string file = FileNameOf(note.source);
     std::string text = "/* ";
-    if (!file.empty()) text += CommentSafe(file) + ", ";
+    if (!file.empty()) text += file + ", ";
     text += std::to_string(picture.width) + " x " + std::to_string(picture.height) +
             ", dithering " + DitherModeName(note.options.mode) +
             (note.options.invert ? ", inverted" : "") + ", threshold " +
