@@ -11,7 +11,7 @@ TEST(BatchNames, PathKeyIgnoresAsciiCaseAndSlashKind) {
 
 // Walks a run the way the batch does: each source that may write, writes.
 std::vector<bool> WalkRun(const std::vector<std::string>& sources,
-                          const std::vector<std::string>& targets) {
+                      const std::vector<std::string>& targets) {
     BatchNames names = StartBatchNames(sources);
     std::vector<bool> allowed;
     for (size_t i = 0; i < sources.size(); ++i) {
