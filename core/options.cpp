@@ -12,8 +12,8 @@ std::string BadValue(const std::string& argument, const char* takes) {
     return "Bad value in option \"" + argument + "\": takes " + takes;
 }
 
-} // namespace
-
+// Takes one option, "--name" or "--name=value"; false with error set when the name is unknown or
+// the value bad.
 bool ReadConsoleOption(const std::string& argument, ConsoleOptions& options, std::string& error) {
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
@@ -49,6 +49,8 @@ bool ReadConsoleOption(const std::string& argument, ConsoleOptions& options, std
     error = "Unknown option \"" + argument + "\"";
     return false;
 }
+
+} // namespace
 
 ConsoleArguments ReadConsoleArguments(const std::string& fileList) {
     ConsoleArguments a;

@@ -20,11 +20,7 @@ struct ConsoleArguments {
     std::string error; // one line naming the first option unknown or with a bad value
 };
 
-// Takes an option, "--name" or "--name=value", into options; false with error set when the
-// name is unknown or the value bad. A later option overrides an earlier one.
-bool ReadConsoleOption(const std::string& argument, ConsoleOptions& options, std::string& error);
-
 // The console run's names from FileList: name 1 the source, name 2 the threshold (whatever it
 // holds, as before), and after them every name beginning with "--" an option, the first other
-// one the target; any further names are ignored.
+// one the target; any further names are ignored. A later option overrides an earlier one.
 ConsoleArguments ReadConsoleArguments(const std::string& fileList);
