@@ -15,6 +15,14 @@ namespace {
 // Y >= cut is never true for this cut: no pixel can be white.
 constexpr int kNeverWhite = 256;
 
+// The pattern and mask that pack decisions (0 or 0xFF) as they are.
+constexpr uint8_t kDecisionCut[32] = {128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+                                      128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+                                      128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
+constexpr uint8_t kAll[32] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                              255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                              255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+
 bool HasAvx2() {
 #if DUSKMOOR_X86_DISPATCH
     static const bool has = __builtin_cpu_supports("avx2");
@@ -115,34 +123,52 @@ void CutRow(const uint8_t* luma, int width, const uint8_t* pattern, const uint8_
     });
 }
 
+// The decisions of error diffusion are made a row at a time by a walker: Step(x) decides pixel
+// x into decisions[x] (0 or 0xFF) and passes its error on, Finish() ends the row. Each pixel
+// waits on the one before it; two rows walked together, the lower one two pixels behind
+// (where all the error the upper row passes to it is in place), keep the processor busy
+// with two such chains at once.
+
 // errors[x + 1] holds the error carried to (x, y) and is left holding that carried to
 // (x, y + 1); errors[0] absorbs what falls left of the picture.
-void FloydSteinbergRow(int32_t* errors, const uint8_t* luma, int width, int threshold,
-                       unsigned flip, uint8_t* bits) {
+struct FloydSteinbergWalker {
+    int32_t* errors;
+    const uint8_t* luma;
+    int threshold;
+    uint8_t* decisions;
+    int width;
     int32_t right = 0;     // carried to the next pixel of this row
     int32_t belowLeft = 0; // carried so far to (x - 1, y + 1)
     int32_t belowHere = 0; // carried so far to (x, y + 1)
-    PackRow(0, width, flip, bits, [&](int x) {
+
+    void Step(int x) {
         const int32_t v = luma[x] + errors[x + 1] + right;
         const int32_t white = v >= threshold;
         const int32_t e = v - (white ? 255 : 0);
-        const int32_t r = e * 7 / 16, bl = e * 3 / 16, b = e * 5 / 16;
+        // Division by 16 toward zero: a negative e is first raised by 15, once for all three.
+        const int32_t bias = (e >> 31) & 15;
+        const int32_t r = (e * 7 + bias) >> 4, bl = (e * 3 + bias) >> 4, b = (e * 5 + bias) >> 4;
         right = r;
         errors[x] = belowLeft + bl;
         belowLeft = belowHere + b;
         belowHere = e - r - bl - b;
-        return static_cast<unsigned>(white);
-    });
-    errors[width] = belowLeft;
-}
+        decisions[x] = static_cast<uint8_t>(-white);
+    }
+    void Finish() { errors[width] = belowLeft; }
+};
 
 // current[x + 1] holds the error carried to (x, y) and is left holding that carried to
 // (x, y + 2); next[x + 1] that carried to (x, y + 1).
-void AtkinsonRow(int32_t* current, int32_t* next, const uint8_t* luma, int width, int threshold,
-                 unsigned flip, uint8_t* bits) {
+struct AtkinsonWalker {
+    int32_t* current;
+    int32_t* next;
+    const uint8_t* luma;
+    int threshold;
+    uint8_t* decisions;
+    int width;
     int32_t q1 = 0, q2 = 0; // e/8 of the pixel before and of the one before it
-    next[0] = 0;
-    PackRow(0, width, flip, bits, [&](int x) {
+
+    void Step(int x) {
         const int32_t v = luma[x] + current[x + 1] + q1 + q2;
         const int32_t white = v >= threshold;
         const int32_t q = (v - (white ? 255 : 0)) / 8;
@@ -150,9 +176,34 @@ void AtkinsonRow(int32_t* current, int32_t* next, const uint8_t* luma, int width
         next[x] += q2 + q1 + q;
         q2 = q1;
         q1 = q;
-        return static_cast<unsigned>(white);
-    });
-    next[width] += q2 + q1;
+        decisions[x] = static_cast<uint8_t>(-white);
+    }
+    void Finish() { next[width] += q2 + q1; }
+};
+
+template <class Walker> void WalkOne(Walker& a) {
+    for (int x = 0; x < a.width; ++x) a.Step(x);
+    a.Finish();
+}
+
+// Rows y (a) and y + 1 (b): pixel x of b once a has passed x + 1.
+template <class Walker> void WalkPair(Walker& a, Walker& b) {
+    const int width = a.width;
+    if (width <= 2) {
+        WalkOne(a);
+        WalkOne(b);
+        return;
+    }
+    a.Step(0);
+    a.Step(1);
+    for (int x = 2; x < width; ++x) {
+        a.Step(x);
+        b.Step(x - 2);
+    }
+    a.Finish();
+    b.Step(width - 2);
+    b.Step(width - 1);
+    b.Finish();
 }
 
 // Unsigned integers below 2^256, least significant 32-bit limb first.
@@ -220,6 +271,7 @@ void StartMono(MonoState& state, int width, const MonoOptions& options) {
         options.mode == DitherMode::FloydSteinberg || options.mode == DitherMode::Atkinson;
     state.errors.assign(diffusion ? errorCount : 0, 0);
     state.errorsNext.assign(options.mode == DitherMode::Atkinson ? errorCount : 0, 0);
+    state.decisions.resize(diffusion ? 2 * errorCount : 0);
     state.rowBits.resize(PackedRowBytes(width));
 }
 
@@ -227,23 +279,42 @@ void MonoRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits,
               ptrdiff_t bitsStride) {
     const int width = state.width;
     const unsigned flip = state.options.invert ? 1u : 0u;
-    const int threshold = state.options.threshold;
-    for (int r = 0; r < rows; ++r, ++state.row, luma += width, bits += bitsStride) {
-        switch (state.options.mode) {
-        case DitherMode::FloydSteinberg:
-            FloydSteinbergRow(state.errors.data(), luma, width, threshold, flip, bits);
-            break;
-        case DitherMode::Atkinson:
-            AtkinsonRow(state.errors.data(), state.errorsNext.data(), luma, width, threshold, flip,
-                        bits);
-            state.errors.swap(state.errorsNext);
-            break;
-        case DitherMode::None:
-        case DitherMode::Ordered:
+    const int t = state.options.threshold;
+    const DitherMode mode = state.options.mode;
+    if (mode == DitherMode::None || mode == DitherMode::Ordered) {
+        for (int r = 0; r < rows; ++r, ++state.row, luma += width, bits += bitsStride)
             CutRow(luma, width, state.pattern[state.row % 8], state.possible[state.row % 8], flip,
                    bits);
-            break;
+        return;
+    }
+    uint8_t* upper = state.decisions.data();
+    uint8_t* lower = upper + width;
+    int32_t* a = state.errors.data();
+    int32_t* b = state.errorsNext.data();
+    for (int r = 0; r < rows;) {
+        const bool pair = r + 1 < rows;
+        if (mode == DitherMode::FloydSteinberg) {
+            FloydSteinbergWalker top{a, luma, t, upper, width};
+            FloydSteinbergWalker bottom{a, luma + width, t, lower, width};
+            pair ? WalkPair(top, bottom) : WalkOne(top);
+        } else {
+            // The second row's errors are the first's next ones and the other way round.
+            b[0] = 0;
+            AtkinsonWalker top{a, b, luma, t, upper, width};
+            AtkinsonWalker bottom{b, a, luma + width, t, lower, width};
+            if (pair) {
+                a[0] = 0;
+                WalkPair(top, bottom);
+            } else {
+                WalkOne(top);
+                state.errors.swap(state.errorsNext);
+                std::swap(a, b);
+            }
         }
+        const int done = pair ? 2 : 1;
+        for (int i = 0; i < done; ++i, ++state.row, luma += width, bits += bitsStride)
+            CutRow(i == 0 ? upper : lower, width, kDecisionCut, kAll, flip, bits);
+        r += done;
     }
 }
 

@@ -41,6 +41,7 @@ struct MonoState {
     uint8_t possible[8][32] = {};
     std::vector<int32_t> errors;     // carried to the next row, at index x + 1
     std::vector<int32_t> errorsNext; // Atkinson: carried to the row after it, at index x + 1
+    std::vector<uint8_t> decisions;  // two rows of diffusion's decisions, 0 or 0xFF a pixel
     std::vector<uint8_t> rowBits;    // one packed row, for the pixel form
 };
 
