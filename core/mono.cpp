@@ -61,18 +61,6 @@ int OrderedCut(int threshold, int m) {
     return CutFor(-FloorDiv(-(128 * threshold - 255 * (2 * m - 63)), 128));
 }
 
-// Packs the decisions white(x) for x in [from, width) into bits (from a multiple of 8), most
-// significant bit leftmost, the padding bits zero; flip inverts every pixel.
-template <class White>
-void PackRow(int from, int width, unsigned flip, uint8_t* bits, White white) {
-    for (int x0 = from; x0 < width; x0 += 8) {
-        const int n = std::min(8, width - x0);
-        unsigned acc = 0;
-        for (int i = 0; i < n; ++i) acc = acc << 1 | (white(x0 + i) ^ flip);
-        bits[x0 / 8] = static_cast<uint8_t>(acc << (8 - n));
-    }
-}
-
 #if DUSKMOOR_X86_DISPATCH
 // Whole blocks of 32 pixels against a 32-byte pattern of cuts; returns the pixels done.
 __attribute__((target("avx2"))) int CutRowAvx2(const uint8_t* luma, int width,
@@ -111,16 +99,24 @@ __attribute__((target("avx2"))) int ExpandBitsAvx2(const uint8_t* bits, int widt
 }
 #endif
 
-// None and Ordered: each pixel against the cut of its position.
+// One row of pixels, each against the cut of its position (pattern[x mod 8], possible when
+// possible[x mod 8] is set), packed: the most significant bit leftmost, the padding bits zero,
+// every pixel inverted when flip is 1.
 void CutRow(const uint8_t* luma, int width, const uint8_t* pattern, const uint8_t* possible,
             unsigned flip, uint8_t* bits) {
-    int done = 0;
+    int x0 = 0;
 #if DUSKMOOR_X86_DISPATCH
-    if (HasAvx2()) done = CutRowAvx2(luma, width, pattern, possible, flip, bits);
+    if (HasAvx2()) x0 = CutRowAvx2(luma, width, pattern, possible, flip, bits);
 #endif
-    PackRow(done, width, flip, bits, [&](int x) {
-        return static_cast<unsigned>(luma[x] >= pattern[x & 7]) & (possible[x & 7] & 1u);
-    });
+    for (; x0 < width; x0 += 8) {
+        const int n = std::min(8, width - x0);
+        unsigned acc = 0;
+        for (int x = x0; x < x0 + n; ++x)
+            acc = acc << 1 |
+                  ((static_cast<unsigned>(luma[x] >= pattern[x & 7]) & (possible[x & 7] & 1u)) ^
+                   flip);
+        bits[x0 / 8] = static_cast<uint8_t>(acc << (8 - n));
+    }
 }
 
 // The decisions of error diffusion are made a row at a time by a walker: Step(x) decides pixel
@@ -272,7 +268,7 @@ void StartMono(MonoState& state, int width, const MonoOptions& options) {
     state.errors.assign(diffusion ? errorCount : 0, 0);
     state.errorsNext.assign(options.mode == DitherMode::Atkinson ? errorCount : 0, 0);
     state.decisions.resize(diffusion ? 2 * errorCount : 0);
-    state.rowBits.resize(PackedRowBytes(width));
+    state.rowBits.resize(2 * PackedRowBytes(width));
 }
 
 void MonoRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits,
@@ -320,15 +316,21 @@ void MonoRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits,
 
 void MonoRowsToPixels(MonoState& state, const uint8_t* luma, int rows, uint32_t* pixels) {
     const int width = state.width;
-    uint8_t* bits = state.rowBits.data();
-    for (int r = 0; r < rows; ++r, luma += width, pixels += width) {
-        MonoRows(state, luma, 1, bits, 0);
-        int x = 0;
+    const size_t rowBytes = PackedRowBytes(width);
+    // Two rows at a time, so that error diffusion walks them together.
+    for (int r = 0; r < rows; r += 2) {
+        const int n = std::min(2, rows - r);
+        MonoRows(state, luma + static_cast<size_t>(r) * width, n, state.rowBits.data(),
+                 static_cast<ptrdiff_t>(rowBytes));
+        for (int i = 0; i < n; ++i, pixels += width) {
+            const uint8_t* bits = state.rowBits.data() + i * rowBytes;
+            int x = 0;
 #if DUSKMOOR_X86_DISPATCH
-        if (HasAvx2()) x = ExpandBitsAvx2(bits, width, pixels);
+            if (HasAvx2()) x = ExpandBitsAvx2(bits, width, pixels);
 #endif
-        for (; x < width; ++x)
-            pixels[x] = (bits[x / 8] >> (7 - x % 8)) & 1 ? kWhitePixel : kBlackPixel;
+            for (; x < width; ++x)
+                pixels[x] = (bits[x / 8] >> (7 - x % 8)) & 1 ? kWhitePixel : kBlackPixel;
+        }
     }
 }
 

@@ -42,7 +42,7 @@ struct MonoState {
     std::vector<int32_t> errors;     // carried to the next row, at index x + 1
     std::vector<int32_t> errorsNext; // Atkinson: carried to the row after it, at index x + 1
     std::vector<uint8_t> decisions;  // two rows of diffusion's decisions, 0 or 0xFF a pixel
-    std::vector<uint8_t> rowBits;    // one packed row, for the pixel form
+    std::vector<uint8_t> rowBits;    // two packed rows, for the pixel form
 };
 
 // Bytes of one packed row.
