@@ -1,5 +1,6 @@
 #include "core/controls.h"
 
+#include "core/dpi.h"
 #include "core/ids.h"
 
 namespace {
@@ -42,6 +43,14 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, 'S', IDC_SAVE},
     {0x0B, 'C', IDC_COPY},
 };
+
+Rect BatchClientArea(int dpi) {
+    int statusWidth = 0;
+    for (const ControlSpec& c : kMainControls)
+        if (c.id == IDC_STATUS) statusWidth = c.width;
+    return {0, 0, ScaleForDpi(kBatchStatusX, dpi) + ScaleForDpi(statusWidth, dpi),
+            ScaleForDpi(kBatchClientHeight, dpi)};
+}
 
 std::string ThresholdLabelText(int threshold) {
     return kThresholdLabelPrefix + std::to_string(threshold);

@@ -1,10 +1,20 @@
 // The main window as data: its size, caption, controls in creation order and keyboard table.
 #pragma once
+#include "core/layout.h"
+
 #include <cstdint>
 #include <string>
 
 constexpr int kMainClientWidth = 400;
 constexpr int kMainClientHeight = 272;
+
+// The compact batch layout of the main window: help button and status line moved up, and
+// the client area's height.
+constexpr int kBatchHelpX = 4;
+constexpr int kBatchHelpY = 32;
+constexpr int kBatchStatusX = 25;
+constexpr int kBatchStatusY = 32;
+constexpr int kBatchClientHeight = 61;
 constexpr const char* kVersionText = "v0.1";
 constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v0.1)";
 constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
@@ -42,6 +52,10 @@ struct AcceleratorSpec {
 };
 constexpr int kAcceleratorCount = 4;
 extern const AcceleratorSpec kMainAccelerators[kAcceleratorCount];
+
+// The batch layout's client area at a DPI: as wide as the status line reaches (its place
+// and its width each scaled), kBatchClientHeight high.
+Rect BatchClientArea(int dpi);
 
 // "b&&w threshold: " followed by the value in decimal.
 std::string ThresholdLabelText(int threshold);

@@ -2,6 +2,7 @@
 
 #include "core/dpi.h"
 #include "core/layout.h"
+#include "core/picture_size.h"
 #include "win/dpi.h"
 #include "win/guards.h"
 #include "win/tooltip.h"

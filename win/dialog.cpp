@@ -86,18 +86,6 @@ void TurnOffDialogDpiScaling(HWND dialog) {
     if (set) set(dialog, disableAll, disableAll);
 }
 
-// The outer size of the dialog for a client size in 96-DPI pixels, whatever its frame.
-void OuterSize(HWND dialog, int clientWidth, int clientHeight, int& outerW, int& outerH) {
-    const int dpi = DialogDpi(dialog);
-    RECT window, client;
-    GetWindowRect(dialog, &window);
-    GetClientRect(dialog, &client);
-    outerW =
-        ScaleForDpi(clientWidth, dpi) + (window.right - window.left) - (client.right - client.left);
-    outerH = ScaleForDpi(clientHeight, dpi) + (window.bottom - window.top) -
-             (client.bottom - client.top);
-}
-
 } // namespace
 
 HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidth,
@@ -133,8 +121,10 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
     if (DialogState* state = StateOf(dialog)) state->dpi = WindowDpi(dialog);
 
     // Client area exactly as asked, whatever the frame; centred on the work area.
-    int outerW, outerH;
-    OuterSize(dialog, clientWidth, clientHeight, outerW, outerH);
+    const int dpi = DialogDpi(dialog);
+    const FrameSize frame = WindowFrame(dialog);
+    const int outerW = ScaleForDpi(clientWidth, dpi) + frame.width;
+    const int outerH = ScaleForDpi(clientHeight, dpi) + frame.height;
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     int left = (work.left + work.right - outerW) / 2;
@@ -155,6 +145,19 @@ HWND AddControl(HWND dialog, const char* className, const char* text, int id, DW
                                    GetModuleHandleW(nullptr), nullptr);
     if (control) SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
     return control;
+}
+
+FrameSize WindowFrame(HWND window) {
+    RECT outer, client;
+    if (!IsIconic(window) && GetWindowRect(window, &outer) && GetClientRect(window, &client))
+        return {(outer.right - outer.left) - client.right,
+                (outer.bottom - outer.top) - client.bottom};
+    // A minimised window shows no client area: the frame the system gives its styles.
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                       GetMenu(window) != nullptr,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    return {r.right - r.left, r.bottom - r.top};
 }
 
 int DialogDpi(HWND dialog) {
@@ -191,9 +194,14 @@ int TakeDpiChange(HWND dialog, WPARAM wp, LPARAM lp) {
 }
 
 void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight) {
-    int outerW, outerH;
-    OuterSize(dialog, clientWidth, clientHeight, outerW, outerH);
-    SetWindowPos(dialog, nullptr, 0, 0, outerW, outerH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = DialogDpi(dialog);
+    SetClientSize(dialog, ScaleForDpi(clientWidth, dpi), ScaleForDpi(clientHeight, dpi));
+}
+
+void SetClientSize(HWND window, int clientWidth, int clientHeight) {
+    const FrameSize frame = WindowFrame(window);
+    SetWindowPos(window, nullptr, 0, 0, clientWidth + frame.width, clientHeight + frame.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HICON LoadIconResource(const char* name, int size, UINT flags) {

@@ -1,6 +1,8 @@
 // The dialog toolkit: dialogs from an in-memory template without controls, controls
 // added one by one, and a modal run with the program's own message loop.
 #pragma once
+#include "core/layout.h"
+
 #include <windows.h>
 
 // A dialog's one handler; its return value is ignored (default processing always follows).
@@ -18,6 +20,10 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
 HWND AddControl(HWND dialog, const char* className, const char* text, int id, DWORD style, int x,
                 int y, int width, int height);
 
+// The window's frame and caption as they are: its outer size less its client area (for a
+// minimised window, the frame the system gives its styles).
+FrameSize WindowFrame(HWND window);
+
 // The DPI the dialog is laid out for: the one it was created at, or the last one given to
 // SetDialogDpi.
 int DialogDpi(HWND dialog);
@@ -34,6 +40,10 @@ int TakeDpiChange(HWND dialog, WPARAM wp, LPARAM lp);
 // Resizes the dialog, where it stands, to this client size in 96-DPI pixels scaled to its
 // DPI.
 void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight);
+
+// Resizes the window, where it stands, to this client size in device pixels, whatever its
+// frame.
+void SetClientSize(HWND window, int clientWidth, int clientHeight);
 
 // Loads an icon group resource at the given size.
 HICON LoadIconResource(const char* name, int size, UINT flags = 0);
