@@ -254,9 +254,10 @@ POINT ViewOrigin(HWND view) {
 }
 
 HWND PictureViewAt(POINT screen) {
-    // Through the top-level window: a static control lets WindowFromPoint pass it by.
+    // Through the top-level window: a static control lets WindowFromPoint pass it by. A
+    // disabled window (the owner of an open dialog) takes no input, the wheel included.
     HWND top = GetAncestor(WindowFromPoint(screen), GA_ROOT);
-    if (!top) return nullptr;
+    if (!top || !IsWindowEnabled(top)) return nullptr;
     POINT p = screen;
     ScreenToClient(top, &p);
     HWND view = ChildWindowFromPointEx(top, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);

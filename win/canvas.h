@@ -64,7 +64,8 @@ void LinkViews(HWND a, HWND b);
 // The canvas pixel shown at the top-left of the view's client area.
 POINT ViewOrigin(HWND view);
 
-// The picture view under a point of the screen, or nullptr.
+// The picture view under a point of the screen, or nullptr (also when its window is
+// disabled).
 HWND PictureViewAt(POINT screen);
 
 // Repaints a view at once from its canvas.
