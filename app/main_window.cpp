@@ -75,8 +75,10 @@ void OnDpiChanged(HWND window, WPARAM wp, LPARAM lp) {
         PlaceBatchLayout(window);
     else if (picture)
         ArrangeViews(window);
-    else
+    else {
         SetDialogClientSize(window, kMainClientWidth, kMainClientHeight);
+        CrossHatchViews(window); // the views changed size with the chrome
+    }
     InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -22,6 +22,10 @@ const char* StartWindowServices();
 // FileList from a UTF-16 command line.
 std::string FileListFromCommandLine(const wchar_t* commandLine);
 
+// Clears both picture views of the window to white cross-hatching on the button face, each
+// on a canvas the size of its client area.
+void CrossHatchViews(HWND window);
+
 // WM_INITDIALOG of the main window: drop target, cleared views, then the run mode.
 void OnMainInitDialog(HWND window);
 

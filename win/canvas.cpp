@@ -209,6 +209,20 @@ Canvas* CanvasOf(HWND view) {
     return view ? static_cast<Canvas*>(GetPropA(view, kCanvasProp)) : nullptr;
 }
 
+Canvas* FitCanvasToView(HWND view) {
+    Canvas* old = CanvasOf(view);
+    RECT client;
+    if (!old || !GetClientRect(view, &client) ||
+        (old->width == client.right && old->height == client.bottom))
+        return old;
+    std::unique_ptr<Canvas> fitted =
+        CreateCanvas(client.right, client.bottom, old->luma != nullptr);
+    if (!fitted) return old;
+    SetPropA(view, kCanvasProp, fitted.get());
+    delete old;
+    return fitted.release();
+}
+
 void FillCanvas(Canvas& canvas, HBRUSH brush) {
     RECT r{0, 0, canvas.width, canvas.height};
     FillRect(canvas.dc, &r, brush);

@@ -44,6 +44,11 @@ HWND CreatePictureView(HWND parent, int id, const char* text, DWORD style, int x
 // The canvas of a picture view, or nullptr for any other window.
 Canvas* CanvasOf(HWND view);
 
+// Gives a picture view whose canvas is not the size of its client area (a view laid out
+// again for another DPI) a new one that is, filled with the background colour; the old
+// pixels are not kept. Returns the view's canvas (the old one when no new one can be had).
+Canvas* FitCanvasToView(HWND view);
+
 // Fills the whole canvas with a brush.
 void FillCanvas(Canvas& canvas, HBRUSH brush);
 

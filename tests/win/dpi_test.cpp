@@ -250,6 +250,26 @@ TEST_F(DpiTest, BatchLayoutTextsFit) {
     ExpectAllTextsFit(window);
 }
 
+// An empty view's canvas is as large as its client area and cross-hatched all over: white
+// or button-face pixels only, and white in every row and every column.
+void ExpectCrossHatchedAllOver(HWND view) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = CanvasPixels(view, w, h);
+    ASSERT_EQ(w, ClientSize(view).cx);
+    ASSERT_EQ(h, ClientSize(view).cy);
+    const uint32_t face = GetSysColor(COLOR_BTNFACE);
+    const uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+    std::vector<bool> whiteInRow(static_cast<size_t>(h)), whiteInColumn(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = px[static_cast<size_t>(y) * w + x];
+            ASSERT_TRUE(p == 0xFFFFFF || p == faceRgb) << x << "," << y;
+            if (p == 0xFFFFFF) whiteInRow[y] = whiteInColumn[x] = true;
+        }
+    for (int y = 0; y < h; ++y) ASSERT_TRUE(whiteInRow[y]) << "row " << y;
+    for (int x = 0; x < w; ++x) ASSERT_TRUE(whiteInColumn[x]) << "column " << x;
+}
+
 TEST_F(DpiTest, ADpiChangeBeforeAnyPicture) {
     window = OpenMainWindow();
     const int dpi = OtherDpi(window);
@@ -261,6 +281,11 @@ TEST_F(DpiTest, ADpiChangeBeforeAnyPicture) {
         ExpectAt(GetDlgItem(window, c.id), TableRect(c.id, dpi));
     }
     ExpectAllTextsFit(window);
+    for (int id : {IDC_SOURCE_VIEW, IDC_RESULT_VIEW}) {
+        SCOPED_TRACE(id);
+        ExpectCrossHatchedAllOver(GetDlgItem(window, id));
+        if (!HasFatalFailure()) ExpectShownOneToOne(window, GetDlgItem(window, id));
+    }
 }
 
 TEST_F(DpiTest, HelpWindowScaledAndItsButtonFits) {
