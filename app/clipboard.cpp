@@ -130,10 +130,7 @@ void OnPasteImage(HWND window) {
     FileList.clear();
     CurrentFile = PasteFolder() + "new_bitmap.bmp";
     SetStatus(window, " Pasted " + std::to_string(width) + "x" + std::to_string(height) + " image");
-    SetWindowTextAnsi(GetDlgItem(window, IDC_SAVE), "Save as bitmap");
-    EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
-    EnableWindow(GetDlgItem(window, IDC_PASTE), TRUE);
-    EnableWindow(GetDlgItem(window, IDC_LOAD), TRUE);
+    EnablePictureCommands(window);
 }
 
 void OnCopyCommand(HWND window) {

@@ -32,7 +32,7 @@ constexpr uint32_t Left = 0x0, Center = 0x1, OwnerDraw = 0xD, Notify = 0x100, Ce
 struct ControlSpec {
     int id;
     const char* className;
-    const char* text; // nullptr: no text
+    const char* text; // nullptr: no text, or one the window gives when it is made
     const char* icon; // icon group resource of an icon button, else nullptr
     int x, y, width, height;
     uint32_t style; // WS_CHILD and WS_VISIBLE included

@@ -17,13 +17,14 @@ struct DialogState {
     DialogHandler handler = nullptr;
     int showCommand = SW_SHOWNORMAL;
     bool disabledOwner = false;
+    int* endCode = nullptr;              // where the run's loop takes its end code from
     HICON icons[2] = {nullptr, nullptr}; // big and small window icons, the dialog's own
+    std::vector<HICON> buttonIcons;      // the icons its buttons show, the dialog's own
     HFONT font = nullptr;                // the font made for a DPI change, the dialog's own
     int dpi = 96;
 };
 
 HWND g_accelWindow = nullptr;
-int g_endCode = 0; // code of the run that ended last
 HACCEL g_accelTable = nullptr;
 
 DialogState* StateOf(HWND dialog) {
@@ -53,6 +54,7 @@ INT_PTR CALLBACK DialogLayerProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         RemovePropA(dialog, kStateProp);
         for (HICON icon : state->icons)
             if (icon) DestroyIcon(icon);
+        for (HICON icon : state->buttonIcons) DestroyIcon(icon);
         if (state->font) DeleteObject(state->font);
         delete state;
     }
@@ -223,6 +225,21 @@ void SetDialogIcons(HWND dialog, const char* name) {
     }
 }
 
+void SetDialogButtonIcon(HWND dialog, HWND button, HICON icon) {
+    const HICON previous = reinterpret_cast<HICON>(
+        SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
+    DialogState* state = StateOf(dialog);
+    if (!state) return;
+    std::vector<HICON>& held = state->buttonIcons;
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (*it == previous) {
+            DestroyIcon(previous);
+            held.erase(it);
+            break;
+        }
+    if (icon) held.push_back(icon);
+}
+
 void SetInitialShowState(HWND dialog, int showCommand) {
     if (DialogState* s = StateOf(dialog)) s->showCommand = showCommand;
 }
@@ -247,7 +264,10 @@ void BeginDialogRun(HWND dialog, DialogHandler handler, bool disableOwner) {
 }
 
 int RunDialogLoop(HWND dialog) {
-    g_endCode = 0;
+    // The run's own code: 0 unless the run is ended with another (a dialog destroyed with
+    // its owner, or while another run ends, keeps 0).
+    int endCode = 0;
+    if (DialogState* state = StateOf(dialog)) state->endCode = &endCode;
     MSG msg;
     while (IsWindow(dialog)) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -258,7 +278,8 @@ int RunDialogLoop(HWND dialog) {
         if (got < 0) break;
         HandleQueuedMessage(msg);
     }
-    return g_endCode;
+    if (DialogState* state = StateOf(dialog)) state->endCode = nullptr; // left by WM_QUIT
+    return endCode;
 }
 
 int RunModalDialog(HWND dialog, DialogHandler handler) {
@@ -269,7 +290,7 @@ int RunModalDialog(HWND dialog, DialogHandler handler) {
 void EndDialogRun(HWND dialog, int code) {
     DialogState* state = StateOf(dialog);
     if (!state) return;
-    g_endCode = code;
+    if (state->endCode) *state->endCode = code;
     if (g_accelWindow == dialog) {
         DestroyAcceleratorTable(g_accelTable);
         g_accelTable = nullptr;

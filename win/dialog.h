@@ -51,6 +51,10 @@ HICON LoadIconResource(const char* name, int size, UINT flags = 0);
 // Sets the big (32 x 32) and small (16 x 16) window icons from an icon group.
 void SetDialogIcons(HWND dialog, const char* name);
 
+// Shows an icon on a button of the dialog and releases the icon the button showed before;
+// the dialog releases the last one when it is destroyed.
+void SetDialogButtonIcon(HWND dialog, HWND button, HICON icon);
+
 // The show state applied when the run first shows the dialog (SW_SHOWNORMAL by default).
 void SetInitialShowState(HWND dialog, int showCommand);
 
@@ -58,7 +62,8 @@ void SetInitialShowState(HWND dialog, int showCommand);
 // handler, and shows the dialog. The owner is disabled for a modal run.
 void BeginDialogRun(HWND dialog, DialogHandler handler, bool disableOwner);
 
-// The message loop of a run until the dialog is destroyed; returns its end code.
+// The message loop of a run until the dialog is destroyed; returns the code the run was
+// ended with (0 when the dialog went without EndDialogRun).
 int RunDialogLoop(HWND dialog);
 
 // BeginDialogRun + RunDialogLoop.
