@@ -7,6 +7,10 @@
 
 constexpr int kMainClientWidth = 400;
 constexpr int kMainClientHeight = 272;
+constexpr const char* kVersionText = "v0.1";
+constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v0.1)";
+constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
+constexpr const char* kResultViewHint = "Ctrl+C: copy 1-bpp bitmap to clipboard";
 
 // The compact batch layout of the main window: help button and status line moved up, and
 // the client area's height.
@@ -15,10 +19,6 @@ constexpr int kBatchHelpY = 32;
 constexpr int kBatchStatusX = 25;
 constexpr int kBatchStatusY = 32;
 constexpr int kBatchClientHeight = 61;
-constexpr const char* kVersionText = "v0.1";
-constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v0.1)";
-constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
-constexpr const char* kResultViewHint = "Ctrl+C: copy 1-bpp bitmap to clipboard";
 
 // Window style bits, as the Windows headers define them.
 namespace style {

@@ -264,8 +264,8 @@ void BeginDialogRun(HWND dialog, DialogHandler handler, bool disableOwner) {
 }
 
 int RunDialogLoop(HWND dialog) {
-    // The run's own code: 0 unless the run is ended with another (a dialog destroyed with
-    // its owner, or while another run ends, keeps 0).
+    // The run's own code, which EndDialogRun sets: a dialog that goes another way (with
+    // its owner, say) ends its run with 0.
     int endCode = 0;
     if (DialogState* state = StateOf(dialog)) state->endCode = &endCode;
     MSG msg;

@@ -51,8 +51,8 @@ HICON LoadIconResource(const char* name, int size, UINT flags = 0);
 // Sets the big (32 x 32) and small (16 x 16) window icons from an icon group.
 void SetDialogIcons(HWND dialog, const char* name);
 
-// Shows an icon on a button of the dialog and releases the icon the button showed before;
-// the dialog releases the last one when it is destroyed.
+// Shows an icon on a button of the dialog and releases the one this call gave the button
+// before; the dialog releases the last one when it is destroyed.
 void SetDialogButtonIcon(HWND dialog, HWND button, HICON icon);
 
 // The show state applied when the run first shows the dialog (SW_SHOWNORMAL by default).
