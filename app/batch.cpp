@@ -8,6 +8,7 @@
 #include "app/status.h"
 #include "core/batch_names.h"
 #include "core/batch_report.h"
+#include "core/controls.h"
 #include "core/dpi.h"
 #include "core/file_list.h"
 #include "core/ids.h"
@@ -107,13 +108,14 @@ void OnBatchFiles(HWND window) {
 }
 
 void PlaceBatchLayout(HWND window) {
-    const auto s = [dpi = DialogDpi(window)](int v) { return ScaleForDpi(v, dpi); };
+    const int dpi = DialogDpi(window);
+    const auto s = [dpi](int v) { return ScaleForDpi(v, dpi); };
     SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, s(kBatchHelpX), s(kBatchHelpY), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(GetDlgItem(window, IDC_STATUS), nullptr, s(kBatchStatusX), s(kBatchStatusY), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(window, nullptr, 0, 0, s(kBatchWindowWidth), s(kBatchWindowHeight),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const Rect client = BatchClientArea(dpi);
+    SetClientSize(window, client.w, client.h);
 }
 
 void RunBatch(HWND window) {

@@ -7,6 +7,7 @@
 #include "core/dib.h"
 #include "core/ids.h"
 #include "win/canvas.h"
+#include "win/files.h"
 #include "win/guards.h"
 #include "win/text.h"
 
@@ -42,14 +43,20 @@ HBITMAP TakeClipboardPicture() {
     return static_cast<HBITMAP>(bitmap.release());
 }
 
-// The folder of the program's executable, with its trailing backslash.
-std::string ProgramFolder() {
+// The folder of a full path, with its trailing backslash (empty text for none).
+std::string FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::string() : WideToAnsi(path.substr(0, slash + 1));
+}
+
+// Where a pasted picture is proposed to be saved: the folder the picture shown came from,
+// or the folder of the program's executable before any picture came from a file.
+std::string PasteFolder() {
+    if (!CurrentFile.empty()) return FolderOf(FullPathOf(AnsiToWide(CurrentFile)));
     std::vector<wchar_t> path(32768, L'\0');
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0 || length >= path.size()) return std::string();
-    const std::string ansi = WideToAnsi(std::wstring(path.data(), length));
-    const size_t slash = ansi.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : ansi.substr(0, slash + 1);
+    return FolderOf(std::wstring(path.data(), length));
 }
 
 void ReportPasteFailure(HWND window) {
@@ -121,12 +128,9 @@ void OnPasteImage(HWND window) {
         return;
     }
     FileList.clear();
-    CurrentFile = ProgramFolder() + "new_bitmap.bmp";
+    CurrentFile = PasteFolder() + "new_bitmap.bmp";
     SetStatus(window, " Pasted " + std::to_string(width) + "x" + std::to_string(height) + " image");
-    SetWindowTextAnsi(GetDlgItem(window, IDC_SAVE), "Save as bitmap");
-    EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
-    EnableWindow(GetDlgItem(window, IDC_PASTE), TRUE);
-    EnableWindow(GetDlgItem(window, IDC_LOAD), TRUE);
+    EnablePictureCommands(window);
 }
 
 void OnCopyCommand(HWND window) {

@@ -35,14 +35,15 @@ void OnSaveCommand(HWND window) {
 }
 
 void OnSaveOne(HWND window) {
-    if (!SourceImage) return;
+    // Nothing to save: no picture, or no view holding its result (the batch layout, which a
+    // failed paste leaves with the paste marker in FileList).
+    HWND resultView = GetDlgItem(window, IDC_RESULT_VIEW);
+    if (!SourceImage || !resultView) return;
     const std::string chosen = TrimBlanks(AskSaveName(window, TargetName(CurrentFile)));
     if (chosen.empty()) return; // cancelled: the status line keeps its text
-    HWND resultView = GetDlgItem(window, IDC_RESULT_VIEW);
     // Never written under a cut name, never reported as saved when it was not.
     const std::string fileName = WritableName(chosen, AnsiIsUtf8());
-    if (!resultView || fileName.empty() ||
-        SaveWindowBitmap(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
+    if (fileName.empty() || SaveWindowBitmap(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
         ShowErrorBox(window, "Could not write " + chosen);
         return;
     }

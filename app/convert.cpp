@@ -2,8 +2,8 @@
 
 #include "app/decode.h"
 #include "app/save.h"
-#include "core/layout.h"
 #include "core/paths.h"
+#include "core/picture_size.h"
 #include "core/pixel_rule.h"
 #include "win/canvas.h"
 #include "win/guards.h"

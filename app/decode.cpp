@@ -1,8 +1,8 @@
 #include "app/decode.h"
 
-#include "core/layout.h"
 #include "core/paths.h"
 #include "core/picture_header.h"
+#include "core/picture_size.h"
 #include "core/text.h"
 #include "win/canvas.h"
 #include "win/guards.h"

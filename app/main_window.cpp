@@ -51,12 +51,10 @@ Rect TableRect(const ControlSpec& c, int dpi) {
     return ScaleRectForDpi({c.x, c.y, c.width, c.height}, dpi);
 }
 
-// Gives an icon button the image of its icon that fits the DPI, releasing the one it had.
-void SetButtonIcon(HWND button, const char* icon, int dpi) {
-    HICON image = LoadIconResource(icon, IconSizeForDpi(dpi), LR_LOADMAP3DCOLORS);
-    const HANDLE previous = reinterpret_cast<HANDLE>(
-        SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(image)));
-    if (previous) DestroyIcon(static_cast<HICON>(previous));
+// Gives an icon button the image of its icon that fits the DPI.
+void SetButtonIcon(HWND window, HWND button, const char* icon, int dpi) {
+    SetDialogButtonIcon(window, button,
+                        LoadIconResource(icon, IconSizeForDpi(dpi), LR_LOADMAP3DCOLORS));
 }
 
 // WM_DPICHANGED: the window takes the rectangle the system suggests and lays its chrome
@@ -69,14 +67,16 @@ void OnDpiChanged(HWND window, WPARAM wp, LPARAM lp) {
         if (!control || (picture && IsPictureView(c.id))) continue;
         const Rect r = TableRect(c, dpi);
         SetWindowPos(control, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (c.icon) SetButtonIcon(control, c.icon, dpi);
+        if (c.icon) SetButtonIcon(window, control, c.icon, dpi);
     }
     if (!GetDlgItem(window, IDC_SOURCE_VIEW))
         PlaceBatchLayout(window);
     else if (picture)
         ArrangeViews(window);
-    else
+    else {
         SetDialogClientSize(window, kMainClientWidth, kMainClientHeight);
+        CrossHatchViews(window); // the views changed size with the chrome
+    }
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -91,6 +91,7 @@ HWND CreateMainWindow() {
     SetWindowTextAnsi(window, kMainCaption);
     SetDialogIcons(window, "AICO");
     const int dpi = DialogDpi(window);
+    const std::string label = ThresholdLabelText(128);
     for (const ControlSpec& c : kMainControls) {
         HWND control;
         if (IsPictureView(c.id)) {
@@ -100,10 +101,11 @@ HWND CreateMainWindow() {
             if (control)
                 SendMessageW(control, WM_SETFONT, SendMessageW(window, WM_GETFONT, 0, 0), FALSE);
         } else {
+            const char* text = c.id == IDC_THRESHOLD_LABEL ? label.c_str() : c.text;
             control =
-                AddControl(window, c.className, c.text, c.id, c.style, c.x, c.y, c.width, c.height);
+                AddControl(window, c.className, text, c.id, c.style, c.x, c.y, c.width, c.height);
         }
-        if (control && c.icon) SetButtonIcon(control, c.icon, dpi);
+        if (control && c.icon) SetButtonIcon(window, control, c.icon, dpi);
         if (control && c.id == IDC_THRESHOLD) {
             SendMessageW(control, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
             SendMessageW(control, TBM_SETPOS, TRUE, 128);

@@ -51,13 +51,15 @@ bool AdoptPastedBitmap(HWND window, HBITMAP pasted) {
     return made;
 }
 
+void EnablePictureCommands(HWND window) {
+    SetWindowTextAnsi(GetDlgItem(window, IDC_SAVE), "Save as bitmap");
+    for (int id : {IDC_SAVE, IDC_PASTE, IDC_LOAD}) EnableWindow(GetDlgItem(window, id), TRUE);
+}
+
 void OnLoadFile(HWND window) {
     const std::string shown = CurrentFile;
     CurrentFile = StripTrailingSeparators(FileList);
     if (!AcceptPicture(window, LoadPicture(CurrentFile)))
         CurrentFile = shown; // the name keeps naming the picture on screen
-    SetWindowTextAnsi(GetDlgItem(window, IDC_SAVE), "Save as bitmap");
-    EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
-    EnableWindow(GetDlgItem(window, IDC_PASTE), TRUE);
-    EnableWindow(GetDlgItem(window, IDC_LOAD), TRUE);
+    EnablePictureCommands(window);
 }

@@ -17,5 +17,9 @@ bool AcceptPicture(HWND window, Gdiplus::GpImage* picture, bool reportFailure = 
 // false.
 bool AdoptPastedBitmap(HWND window, HBITMAP pasted);
 
+// The buttons of the single-picture view after a load or a paste: "Save as bitmap", and
+// Save, Paste and Load enabled (undoing the batch layout).
+void EnablePictureCommands(HWND window);
+
 // WM_LOAD_FILE: loads the one picture named in FileList.
 void OnLoadFile(HWND window);

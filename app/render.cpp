@@ -2,12 +2,17 @@
 
 #include "app/decode.h"
 #include "app/state.h"
-#include "app/status.h"
 #include "core/ids.h"
 #include "core/pixel_rule.h"
 #include "win/canvas.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
+
+int ReadThreshold(HWND window) {
+    return static_cast<int>(SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_GETPOS, 0, 0));
+}
 
 void DrawSourceView(HWND window) {
     int width, height;

@@ -2,6 +2,9 @@
 #pragma once
 #include <windows.h>
 
+// Threshold held by the slider of the window that holds the views.
+int ReadThreshold(HWND window);
+
 // Draws SourceImage into the source view, renders the result and enables saving.
 void DrawSourceView(HWND window);
 

@@ -1,12 +1,15 @@
 #include "app/save_dialog.h"
 
 #include "win/file_dialog.h"
+#include "win/files.h"
 #include "win/text.h"
 
 std::string AskSaveName(HWND owner, const std::string& proposal) {
     // Large enough to see a name longer than the program writes, so it is refused, not cut.
     std::vector<wchar_t> name(32768, L'\0');
-    const std::wstring initial = AnsiToWide(proposal);
+    // The full path, in the system's own form: a name relative to the current folder or
+    // written with "/" would be refused by the dialog it opens.
+    const std::wstring initial = FullPathOf(AnsiToWide(proposal));
     initial.copy(name.data(), name.size() - 1);
     const std::wstring folder = initial.empty() ? CurrentFolder() : initial;
     static const wchar_t filter[] = L"Bitmap (*.bmp)\0*.bmp\0";

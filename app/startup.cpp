@@ -57,17 +57,20 @@ const char* StartWindowServices() {
     return nullptr;
 }
 
-namespace {
-
-void CrossHatch(HWND view) {
-    Canvas* canvas = CanvasOf(view);
-    if (!canvas) return;
-    ScopedGdiObject hatch(CreateHatchBrush(HS_DIAGCROSS, RGB(255, 255, 255)));
-    SetBkMode(canvas->dc, OPAQUE);
-    SetBkColor(canvas->dc, GetSysColor(COLOR_BTNFACE));
-    FillCanvas(*canvas, static_cast<HBRUSH>(hatch.get()));
-    RepaintView(view);
+void CrossHatchViews(HWND window) {
+    for (int id : {IDC_SOURCE_VIEW, IDC_RESULT_VIEW}) {
+        HWND view = GetDlgItem(window, id);
+        Canvas* canvas = FitCanvasToView(view);
+        if (!canvas) continue;
+        ScopedGdiObject hatch(CreateHatchBrush(HS_DIAGCROSS, RGB(255, 255, 255)));
+        SetBkMode(canvas->dc, OPAQUE);
+        SetBkColor(canvas->dc, GetSysColor(COLOR_BTNFACE));
+        FillCanvas(*canvas, static_cast<HBRUSH>(hatch.get()));
+        RepaintView(view);
+    }
 }
+
+namespace {
 
 void PostStartAction(HWND window) {
     switch (ChooseStartAction(FileList)) {
@@ -85,8 +88,7 @@ void OnMainInitDialog(HWND window) {
     MainWindow = window;
     if (!DropCollector) DropCollector = new DropFileC();
     DragAcceptFiles(window, TRUE);
-    CrossHatch(GetDlgItem(window, IDC_SOURCE_VIEW));
-    CrossHatch(GetDlgItem(window, IDC_RESULT_VIEW));
+    CrossHatchViews(window);
     std::vector<ACCEL> table;
     for (const AcceleratorSpec& a : kMainAccelerators) table.push_back({a.flags, a.key, a.command});
     SetAcceleratorTable(window,

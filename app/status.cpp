@@ -3,12 +3,6 @@
 #include "core/ids.h"
 #include "win/text.h"
 
-#include <commctrl.h>
-
-int ReadThreshold(HWND window) {
-    return static_cast<int>(SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_GETPOS, 0, 0));
-}
-
 void SetStatus(HWND window, const char* text) {
     if (HWND status = GetDlgItem(window, IDC_STATUS)) SetWindowTextAnsi(status, text);
 }

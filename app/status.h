@@ -1,12 +1,8 @@
-// What the main window tells the user: the status line, error boxes, and the threshold
-// its slider holds.
+// What the main window tells the user: the status line and error boxes.
 #pragma once
 #include <windows.h>
 
 #include <string>
-
-// Threshold held by the slider of the window that holds the views.
-int ReadThreshold(HWND window);
 
 void SetStatus(HWND window, const char* text);
 void SetStatus(HWND window, const std::string& text);

@@ -5,6 +5,7 @@
 #include "core/file_list.h"
 #include "core/ids.h"
 #include "core/layout.h"
+#include "core/picture_size.h"
 #include "win/canvas.h"
 #include "win/dialog.h"
 #include "win/dpi.h"
@@ -18,8 +19,8 @@ namespace {
 PreviewLayout LayoutFor(HWND window, int width, int height) {
     const int dpi = DialogDpi(window);
     const WorkArea work = WorkAreaFor(window, dpi);
-    return ComputePreviewLayout(width, height, AsksForConsoleRun(FileList), CountNames(FileList),
-                                dpi, &work);
+    return ComputePreviewLayout(width, height, CountNames(FileList), dpi, WindowFrame(window),
+                                &work);
 }
 
 void Place(HWND control, const ::Rect& r) {

@@ -1,5 +1,6 @@
 #include "core/controls.h"
 
+#include "core/dpi.h"
 #include "core/ids.h"
 
 namespace {
@@ -12,7 +13,8 @@ const ControlSpec kMainControls[kMainControlCount] = {
     {IDC_PASTE, "BUTTON", nullptr, "PASTE", 79, 6, 21, 21, kBase | style::TabStop | style::Icon},
     {IDC_THRESHOLD, "msctls_trackbar32", "", nullptr, 104, 8, 96, 20,
      kBase | style::TabStop | style::TrackHorz | style::TrackBoth | style::TrackNoTicks},
-    {IDC_THRESHOLD_LABEL, "STATIC", "b&&w threshold: 128", nullptr, 202, 8, 96, 20,
+    // Its first text is ThresholdLabelText(128), given when the window is made.
+    {IDC_THRESHOLD_LABEL, "STATIC", nullptr, nullptr, 202, 8, 96, 20,
      kBase | style::Left | style::Notify},
     {IDC_SAVE, "BUTTON", "Save as bitmap", nullptr, 300, 6, 96, 21,
      kBase | style::TabStop | style::PushButton},
@@ -42,6 +44,14 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, 'S', IDC_SAVE},
     {0x0B, 'C', IDC_COPY},
 };
+
+Rect BatchClientArea(int dpi) {
+    int statusWidth = 0;
+    for (const ControlSpec& c : kMainControls)
+        if (c.id == IDC_STATUS) statusWidth = c.width;
+    return {0, 0, ScaleForDpi(kBatchStatusX, dpi) + ScaleForDpi(statusWidth, dpi),
+            ScaleForDpi(kBatchClientHeight, dpi)};
+}
 
 std::string ThresholdLabelText(int threshold) {
     return kThresholdLabelPrefix + std::to_string(threshold);

@@ -1,5 +1,7 @@
 // The main window as data: its size, caption, controls in creation order and keyboard table.
 #pragma once
+#include "core/layout.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,14 @@ constexpr const char* kVersion = DUSKMOOR_VERSION;
 constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v" DUSKMOOR_VERSION ")";
 constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
 constexpr const char* kResultViewHint = "Ctrl+C: copy 1-bpp bitmap to clipboard";
+
+// The compact batch layout of the main window: help button and status line moved up, and
+// the client area's height.
+constexpr int kBatchHelpX = 4;
+constexpr int kBatchHelpY = 32;
+constexpr int kBatchStatusX = 25;
+constexpr int kBatchStatusY = 32;
+constexpr int kBatchClientHeight = 61;
 
 // Window style bits, as the Windows headers define them.
 namespace style {
@@ -24,7 +34,7 @@ constexpr uint32_t Left = 0x0, Center = 0x1, OwnerDraw = 0xD, Notify = 0x100, Ce
 struct ControlSpec {
     int id;
     const char* className;
-    const char* text; // nullptr: no text
+    const char* text; // nullptr: no text, or one the window gives when it is made
     const char* icon; // icon group resource of an icon button, else nullptr
     int x, y, width, height;
     uint32_t style; // WS_CHILD and WS_VISIBLE included
@@ -44,6 +54,10 @@ struct AcceleratorSpec {
 };
 constexpr int kAcceleratorCount = 4;
 extern const AcceleratorSpec kMainAccelerators[kAcceleratorCount];
+
+// The batch layout's client area at a DPI: as wide as the status line reaches (its place
+// and its width each scaled), kBatchClientHeight high.
+Rect BatchClientArea(int dpi);
 
 // "b&&w threshold: " followed by the value in decimal.
 std::string ThresholdLabelText(int threshold);

@@ -1,6 +1,6 @@
 #include "core/dib.h"
 
-#include "core/layout.h"
+#include "core/picture_size.h"
 
 namespace {
 

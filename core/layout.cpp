@@ -3,26 +3,25 @@
 #include "core/dpi.h"
 
 #include <algorithm>
+#include <cstdint>
 
 Rect ScaleRectForDpi(const Rect& r, int dpi) {
     return {ScaleForDpi(r.x, dpi), ScaleForDpi(r.y, dpi), ScaleForDpi(r.w, dpi),
             ScaleForDpi(r.h, dpi)};
 }
 
-bool PictureSizeAcceptable(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kMaxPicturePixels;
-}
-
 namespace {
 
-// The chrome around the two views, in 96-DPI pixels.
-constexpr int kLeft = 4, kGap = 2, kRightFrame = 6, kViewTop = 50, kCaptionTop = 34,
-              kCaptionHeight = 16, kStatusLeft = 25, kStatusHeight = 20, kStatusRightGap = 6,
-              kMinStatusWidth = 371, kMinWindowWidth = 404, kBelowHelp = 54;
+// The chrome around the two views in the client area, in 96-DPI pixels. The result view
+// reaches the client area's right edge; below the help button's top come the status line
+// and a margin.
+constexpr int kLeft = 4, kGap = 2, kViewTop = 50, kCaptionTop = 34, kCaptionHeight = 16,
+              kStatusLeft = 25, kStatusHeight = 20, kStatusRightGap = 6, kMinStatusWidth = 371,
+              kMinClientWidth = 398, kBelowHelp = 29, kBatchOffset = -50;
 
 // Everything placed around two views of viewWidth x viewHeight (frames included).
-PreviewLayout Arrange(int viewWidth, int viewHeight, int offset, bool arrangeFrame, int dpi) {
+PreviewLayout Arrange(int viewWidth, int viewHeight, int offset, bool arrangeFrame, int dpi,
+                      const FrameSize& frame) {
     const auto s = [dpi](int v) { return ScaleForDpi(v, dpi); };
     PreviewLayout l;
     l.offset = s(offset);
@@ -39,18 +38,18 @@ PreviewLayout Arrange(int viewWidth, int viewHeight, int offset, bool arrangeFra
     l.status = {s(kStatusLeft), below,
                 std::max(s(kMinStatusWidth), right - s(kStatusRightGap) - s(kStatusLeft)),
                 s(kStatusHeight)};
-    l.windowWidth = std::max(s(kMinWindowWidth), right + s(kRightFrame));
-    l.windowHeight = below + s(kBelowHelp);
+    l.windowWidth = std::max(s(kMinClientWidth), right) + frame.width;
+    l.windowHeight = below + s(kBelowHelp) + frame.height;
     return l;
 }
 
 } // namespace
 
-PreviewLayout ComputePreviewLayout(int width, int height, bool consoleRun, int nameCount, int dpi,
-                                   const WorkArea* work) {
-    const int offset = consoleRun ? 100 : (nameCount > 1 ? -50 : 0);
+PreviewLayout ComputePreviewLayout(int width, int height, int nameCount, int dpi,
+                                   const FrameSize& frame, const WorkArea* work) {
+    const int offset = nameCount > 1 ? kBatchOffset : 0;
     const bool arrangeFrame = nameCount <= 1;
-    PreviewLayout l = Arrange(width + 2, height + 2, offset, arrangeFrame, dpi);
+    PreviewLayout l = Arrange(width + 2, height + 2, offset, arrangeFrame, dpi, frame);
     if (!work || (l.windowWidth <= work->width && l.windowHeight <= work->height)) return l;
 
     // Capped: the largest views that keep the window within the work area, each showing
@@ -59,8 +58,9 @@ PreviewLayout ComputePreviewLayout(int width, int height, bool consoleRun, int n
     const auto s = [dpi](int v) { return ScaleForDpi(v, dpi); };
     const int barW = work->verticalBarWidth, barH = work->horizontalBarHeight;
     const int minView = 2 + std::max(barW, barH) + 1;
-    const int maxWidth = std::max(minView, (work->width - s(kLeft) - s(kGap) - s(kRightFrame)) / 2);
-    const int maxHeight = std::max(minView, work->height - s(kViewTop) - s(kGap) - s(kBelowHelp));
+    const int maxWidth = std::max(minView, (work->width - frame.width - s(kLeft) - s(kGap)) / 2);
+    const int maxHeight =
+        std::max(minView, work->height - frame.height - s(kViewTop) - s(kGap) - s(kBelowHelp));
     bool barBelow = false, barBeside = false;
     int viewWidth = 0, viewHeight = 0;
     for (int round = 0; round < 4; ++round) {
@@ -72,7 +72,7 @@ PreviewLayout ComputePreviewLayout(int width, int height, bool consoleRun, int n
         barBelow = below;
         barBeside = beside;
     }
-    l = Arrange(viewWidth, viewHeight, offset, arrangeFrame, dpi);
+    l = Arrange(viewWidth, viewHeight, offset, arrangeFrame, dpi, frame);
     l.scrollHorizontal = barBelow;
     l.scrollVertical = barBeside;
     return l;

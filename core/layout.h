@@ -1,6 +1,5 @@
 // Where the previews, captions, help button and status line go for a W x H picture.
 #pragma once
-#include <cstdint>
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -10,14 +9,11 @@ struct Rect {
 // not depend on where it stands).
 Rect ScaleRectForDpi(const Rect& r, int dpi);
 
-// Largest picture the program takes on: each side at most 32767 pixels and at most
-// 2^27 pixels in all (a 512 MB canvas), so the canvases, the working copy and the
-// luminance plane of a picture stay within reach of one process.
-constexpr int kMaxPictureSide = 32767;
-constexpr int64_t kMaxPicturePixels = int64_t{1} << 27;
-
-// True when a picture of this size can be handled.
-bool PictureSizeAcceptable(int64_t width, int64_t height);
+// A window's frame and caption: how much its outer size exceeds its client area.
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+};
 
 struct PreviewLayout {
     int offset = 0;            // vertical offset d of the previews (scaled)
@@ -28,7 +24,7 @@ struct PreviewLayout {
     Rect resultView;
     Rect help; // position only: the button keeps its size
     Rect status;
-    int windowWidth = 0; // outer size of the window, frame and caption included
+    int windowWidth = 0; // outer size of the window: its client area and its frame
     int windowHeight = 0;
     // The window was capped to the work area: the views show their canvases through these
     // scroll bars.
@@ -45,13 +41,15 @@ struct WorkArea {
     int horizontalBarHeight = 0;
 };
 
-// d = 100 for a console run, -50 for a batch work window, else 0; the frame follows
-// the picture only with at most one name in the list. The picture is W x H device
-// pixels and each view shows it 1:1 inside a one-pixel frame; the chrome around it is
-// scaled to the DPI. With a work area, a window that would not fit in it is capped to
-// it, and the views show part of their pictures through scroll bars.
-PreviewLayout ComputePreviewLayout(int width, int height, bool consoleRun, int nameCount,
-                                   int dpi = 96, const WorkArea* work = nullptr);
+// The views are moved up by 50 (scaled) in a batch work window (more than one name in the
+// list), and the captions, help button and status line follow the picture only with at
+// most one name. The picture is W x H device pixels and each view shows it 1:1 inside a
+// one-pixel frame; the chrome around it is scaled to the DPI, and the window's outer size
+// is the client area that holds it plus the window's own frame. With a work area, a window
+// that would not fit in it is capped to it, and the views show part of their pictures
+// through scroll bars.
+PreviewLayout ComputePreviewLayout(int width, int height, int nameCount, int dpi,
+                                   const FrameSize& frame, const WorkArea* work = nullptr);
 
 // Where a window of this size goes: where it stands, moved back left and up by as much as
 // it passes the work area's right and bottom edges, and never past its left and top ones.

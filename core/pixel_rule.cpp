@@ -218,10 +218,6 @@ uint8_t RoundedLuma(uint32_t pixel) {
     return static_cast<uint8_t>(y);
 }
 
-int64_t LumaCutoff(int threshold) {
-    return CutoffFor(threshold);
-}
-
 void ThresholdInPlace(uint32_t* pixels, size_t count, int threshold) {
     ThresholdInto(pixels, count, threshold, pixels);
 }

@@ -31,9 +31,6 @@ inline int64_t ScaledLuma(uint32_t pixel) {
 // Y: the luminance rounded to the nearest integer, halves to the even neighbour (0..255).
 uint8_t RoundedLuma(uint32_t pixel);
 
-// Smallest L * 2^27 whose rounded luminance is >= threshold.
-int64_t LumaCutoff(int threshold);
-
 // Converts count pixels in place: white (0x00FFFFFF) where Y >= threshold, else black.
 void ThresholdInPlace(uint32_t* pixels, size_t count, int threshold);
 

@@ -2,6 +2,7 @@
 
 #include "core/dpi.h"
 #include "core/layout.h"
+#include "core/picture_size.h"
 #include "win/dpi.h"
 #include "win/guards.h"
 #include "win/tooltip.h"
@@ -208,6 +209,20 @@ Canvas* CanvasOf(HWND view) {
     return view ? static_cast<Canvas*>(GetPropA(view, kCanvasProp)) : nullptr;
 }
 
+Canvas* FitCanvasToView(HWND view) {
+    Canvas* old = CanvasOf(view);
+    RECT client;
+    if (!old || !GetClientRect(view, &client) ||
+        (old->width == client.right && old->height == client.bottom))
+        return old;
+    std::unique_ptr<Canvas> fitted =
+        CreateCanvas(client.right, client.bottom, old->luma != nullptr);
+    if (!fitted) return old;
+    SetPropA(view, kCanvasProp, fitted.get());
+    delete old;
+    return fitted.release();
+}
+
 void FillCanvas(Canvas& canvas, HBRUSH brush) {
     RECT r{0, 0, canvas.width, canvas.height};
     FillRect(canvas.dc, &r, brush);
@@ -253,9 +268,10 @@ POINT ViewOrigin(HWND view) {
 }
 
 HWND PictureViewAt(POINT screen) {
-    // Through the top-level window: a static control lets WindowFromPoint pass it by.
+    // Through the top-level window: a static control lets WindowFromPoint pass it by. A
+    // disabled window (the owner of an open dialog) takes no input, the wheel included.
     HWND top = GetAncestor(WindowFromPoint(screen), GA_ROOT);
-    if (!top) return nullptr;
+    if (!top || !IsWindowEnabled(top)) return nullptr;
     POINT p = screen;
     ScreenToClient(top, &p);
     HWND view = ChildWindowFromPointEx(top, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);

@@ -44,6 +44,11 @@ HWND CreatePictureView(HWND parent, int id, const char* text, DWORD style, int x
 // The canvas of a picture view, or nullptr for any other window.
 Canvas* CanvasOf(HWND view);
 
+// Gives a picture view whose canvas is not the size of its client area (a view laid out
+// again for another DPI) a new one that is, filled with the background colour; the old
+// pixels are not kept. Returns the view's canvas (the old one when no new one can be had).
+Canvas* FitCanvasToView(HWND view);
+
 // Fills the whole canvas with a brush.
 void FillCanvas(Canvas& canvas, HBRUSH brush);
 
@@ -64,7 +69,8 @@ void LinkViews(HWND a, HWND b);
 // The canvas pixel shown at the top-left of the view's client area.
 POINT ViewOrigin(HWND view);
 
-// The picture view under a point of the screen, or nullptr.
+// The picture view under a point of the screen, or nullptr (also when its window is
+// disabled).
 HWND PictureViewAt(POINT screen);
 
 // Repaints a view at once from its canvas.

@@ -17,13 +17,14 @@ struct DialogState {
     DialogHandler handler = nullptr;
     int showCommand = SW_SHOWNORMAL;
     bool disabledOwner = false;
+    int* endCode = nullptr;              // where the run's loop takes its end code from
     HICON icons[2] = {nullptr, nullptr}; // big and small window icons, the dialog's own
+    std::vector<HICON> buttonIcons;      // the icons its buttons show, the dialog's own
     HFONT font = nullptr;                // the font made for a DPI change, the dialog's own
     int dpi = 96;
 };
 
 HWND g_accelWindow = nullptr;
-int g_endCode = 0; // code of the run that ended last
 HACCEL g_accelTable = nullptr;
 
 DialogState* StateOf(HWND dialog) {
@@ -53,6 +54,7 @@ INT_PTR CALLBACK DialogLayerProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         RemovePropA(dialog, kStateProp);
         for (HICON icon : state->icons)
             if (icon) DestroyIcon(icon);
+        for (HICON icon : state->buttonIcons) DestroyIcon(icon);
         if (state->font) DeleteObject(state->font);
         delete state;
     }
@@ -84,18 +86,6 @@ void TurnOffDialogDpiScaling(HWND dialog) {
     }();
     const int disableAll = 1; // DDC_DISABLE_ALL
     if (set) set(dialog, disableAll, disableAll);
-}
-
-// The outer size of the dialog for a client size in 96-DPI pixels, whatever its frame.
-void OuterSize(HWND dialog, int clientWidth, int clientHeight, int& outerW, int& outerH) {
-    const int dpi = DialogDpi(dialog);
-    RECT window, client;
-    GetWindowRect(dialog, &window);
-    GetClientRect(dialog, &client);
-    outerW =
-        ScaleForDpi(clientWidth, dpi) + (window.right - window.left) - (client.right - client.left);
-    outerH = ScaleForDpi(clientHeight, dpi) + (window.bottom - window.top) -
-             (client.bottom - client.top);
 }
 
 } // namespace
@@ -133,8 +123,10 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
     if (DialogState* state = StateOf(dialog)) state->dpi = WindowDpi(dialog);
 
     // Client area exactly as asked, whatever the frame; centred on the work area.
-    int outerW, outerH;
-    OuterSize(dialog, clientWidth, clientHeight, outerW, outerH);
+    const int dpi = DialogDpi(dialog);
+    const FrameSize frame = WindowFrame(dialog);
+    const int outerW = ScaleForDpi(clientWidth, dpi) + frame.width;
+    const int outerH = ScaleForDpi(clientHeight, dpi) + frame.height;
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     int left = (work.left + work.right - outerW) / 2;
@@ -155,6 +147,19 @@ HWND AddControl(HWND dialog, const char* className, const char* text, int id, DW
                                    GetModuleHandleW(nullptr), nullptr);
     if (control) SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
     return control;
+}
+
+FrameSize WindowFrame(HWND window) {
+    RECT outer, client;
+    if (!IsIconic(window) && GetWindowRect(window, &outer) && GetClientRect(window, &client))
+        return {(outer.right - outer.left) - client.right,
+                (outer.bottom - outer.top) - client.bottom};
+    // A minimised window shows no client area: the frame the system gives its styles.
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                       GetMenu(window) != nullptr,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    return {r.right - r.left, r.bottom - r.top};
 }
 
 int DialogDpi(HWND dialog) {
@@ -191,9 +196,14 @@ int TakeDpiChange(HWND dialog, WPARAM wp, LPARAM lp) {
 }
 
 void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight) {
-    int outerW, outerH;
-    OuterSize(dialog, clientWidth, clientHeight, outerW, outerH);
-    SetWindowPos(dialog, nullptr, 0, 0, outerW, outerH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = DialogDpi(dialog);
+    SetClientSize(dialog, ScaleForDpi(clientWidth, dpi), ScaleForDpi(clientHeight, dpi));
+}
+
+void SetClientSize(HWND window, int clientWidth, int clientHeight) {
+    const FrameSize frame = WindowFrame(window);
+    SetWindowPos(window, nullptr, 0, 0, clientWidth + frame.width, clientHeight + frame.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HICON LoadIconResource(const char* name, int size, UINT flags) {
@@ -213,6 +223,21 @@ void SetDialogIcons(HWND dialog, const char* name) {
         state->icons[0] = big;
         state->icons[1] = small;
     }
+}
+
+void SetDialogButtonIcon(HWND dialog, HWND button, HICON icon) {
+    const HICON previous = reinterpret_cast<HICON>(
+        SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
+    DialogState* state = StateOf(dialog);
+    if (!state) return;
+    std::vector<HICON>& held = state->buttonIcons;
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (*it == previous) {
+            DestroyIcon(previous);
+            held.erase(it);
+            break;
+        }
+    if (icon) held.push_back(icon);
 }
 
 void SetInitialShowState(HWND dialog, int showCommand) {
@@ -239,7 +264,10 @@ void BeginDialogRun(HWND dialog, DialogHandler handler, bool disableOwner) {
 }
 
 int RunDialogLoop(HWND dialog) {
-    g_endCode = 0;
+    // The run's own code, which EndDialogRun sets: a dialog that goes another way (with
+    // its owner, say) ends its run with 0.
+    int endCode = 0;
+    if (DialogState* state = StateOf(dialog)) state->endCode = &endCode;
     MSG msg;
     while (IsWindow(dialog)) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -250,7 +278,8 @@ int RunDialogLoop(HWND dialog) {
         if (got < 0) break;
         HandleQueuedMessage(msg);
     }
-    return g_endCode;
+    if (DialogState* state = StateOf(dialog)) state->endCode = nullptr; // left by WM_QUIT
+    return endCode;
 }
 
 int RunModalDialog(HWND dialog, DialogHandler handler) {
@@ -261,7 +290,7 @@ int RunModalDialog(HWND dialog, DialogHandler handler) {
 void EndDialogRun(HWND dialog, int code) {
     DialogState* state = StateOf(dialog);
     if (!state) return;
-    g_endCode = code;
+    if (state->endCode) *state->endCode = code;
     if (g_accelWindow == dialog) {
         DestroyAcceleratorTable(g_accelTable);
         g_accelTable = nullptr;

@@ -1,6 +1,8 @@
 // The dialog toolkit: dialogs from an in-memory template without controls, controls
 // added one by one, and a modal run with the program's own message loop.
 #pragma once
+#include "core/layout.h"
+
 #include <windows.h>
 
 // A dialog's one handler; its return value is ignored (default processing always follows).
@@ -17,6 +19,10 @@ HWND CreateTemplateDialog(HWND owner, DWORD style, DWORD exStyle, int clientWidt
 // the dialog's DPI; returns it or nullptr.
 HWND AddControl(HWND dialog, const char* className, const char* text, int id, DWORD style, int x,
                 int y, int width, int height);
+
+// The window's frame and caption as they are: its outer size less its client area (for a
+// minimised window, the frame the system gives its styles).
+FrameSize WindowFrame(HWND window);
 
 // The DPI the dialog is laid out for: the one it was created at, or the last one given to
 // SetDialogDpi.
@@ -35,11 +41,19 @@ int TakeDpiChange(HWND dialog, WPARAM wp, LPARAM lp);
 // DPI.
 void SetDialogClientSize(HWND dialog, int clientWidth, int clientHeight);
 
+// Resizes the window, where it stands, to this client size in device pixels, whatever its
+// frame.
+void SetClientSize(HWND window, int clientWidth, int clientHeight);
+
 // Loads an icon group resource at the given size.
 HICON LoadIconResource(const char* name, int size, UINT flags = 0);
 
 // Sets the big (32 x 32) and small (16 x 16) window icons from an icon group.
 void SetDialogIcons(HWND dialog, const char* name);
+
+// Shows an icon on a button of the dialog and releases the one this call gave the button
+// before; the dialog releases the last one when it is destroyed.
+void SetDialogButtonIcon(HWND dialog, HWND button, HICON icon);
 
 // The show state applied when the run first shows the dialog (SW_SHOWNORMAL by default).
 void SetInitialShowState(HWND dialog, int showCommand);
@@ -48,7 +62,8 @@ void SetInitialShowState(HWND dialog, int showCommand);
 // handler, and shows the dialog. The owner is disabled for a modal run.
 void BeginDialogRun(HWND dialog, DialogHandler handler, bool disableOwner);
 
-// The message loop of a run until the dialog is destroyed; returns its end code.
+// The message loop of a run until the dialog is destroyed; returns the code the run was
+// ended with (0 when the dialog went without EndDialogRun).
 int RunDialogLoop(HWND dialog);
 
 // BeginDialogRun + RunDialogLoop.

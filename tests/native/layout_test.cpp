@@ -6,6 +6,10 @@
 
 namespace {
 
+// The frame of the main window as the layout was drawn for: 3-pixel borders and a 19-pixel
+// caption.
+constexpr FrameSize kFrame{6, 25};
+
 void ExpectRect(const Rect& r, int x, int y, int w, int h) {
     EXPECT_EQ(r.x, x);
     EXPECT_EQ(r.y, y);
@@ -14,7 +18,7 @@ void ExpectRect(const Rect& r, int x, int y, int w, int h) {
 }
 
 TEST(PreviewLayout, OnePicture100x50) {
-    const PreviewLayout l = ComputePreviewLayout(100, 50, false, 1);
+    const PreviewLayout l = ComputePreviewLayout(100, 50, 1, 96, kFrame);
     EXPECT_TRUE(l.arrangeFrame);
     ExpectRect(l.sourceView, 4, 50, 102, 52);
     ExpectRect(l.resultView, 108, 50, 102, 52);
@@ -28,7 +32,7 @@ TEST(PreviewLayout, OnePicture100x50) {
 }
 
 TEST(PreviewLayout, OnePicture300x200) {
-    const PreviewLayout l = ComputePreviewLayout(300, 200, false, 0);
+    const PreviewLayout l = ComputePreviewLayout(300, 200, 0, 96, kFrame);
     ExpectRect(l.sourceView, 4, 50, 302, 202);
     ExpectRect(l.resultView, 308, 50, 302, 202);
     ExpectRect(l.status, 25, 254, 579, 20);
@@ -36,20 +40,39 @@ TEST(PreviewLayout, OnePicture300x200) {
     EXPECT_EQ(l.windowHeight, 308);
 }
 
-TEST(PreviewLayout, ConsoleAndBatchOffsets) {
-    const PreviewLayout console = ComputePreviewLayout(100, 50, true, 2);
-    EXPECT_EQ(console.sourceView.y, 150);
-    EXPECT_EQ(console.resultView.y, 150);
-    EXPECT_FALSE(console.arrangeFrame); // captions, help and status stay where they are
-    const PreviewLayout batch = ComputePreviewLayout(100, 50, false, 3);
+TEST(PreviewLayout, BatchWorkWindowOffset) {
+    const PreviewLayout batch = ComputePreviewLayout(100, 50, 3, 96, kFrame);
     EXPECT_EQ(batch.sourceView.y, 0);
     EXPECT_EQ(batch.resultView.y, 0);
-    EXPECT_FALSE(batch.arrangeFrame);
+    EXPECT_FALSE(batch.arrangeFrame); // captions, help and status stay where they are
+}
+
+// The client area holds the same rectangles whatever the frame; the outer size is that
+// client area plus the frame, so a thicker frame never covers the result view or the
+// status line.
+TEST(PreviewLayout, TheOuterSizeIsTheClientAreaPlusTheFrame) {
+    const FrameSize frames[] = {kFrame, {16, 39}, {0, 0}, {6, 61}};
+    for (int dpi : {96, 144}) {
+        const PreviewLayout drawn = ComputePreviewLayout(100, 50, 1, dpi, kFrame);
+        for (const FrameSize& f : frames) {
+            SCOPED_TRACE(testing::Message() << f.width << "x" << f.height << " at " << dpi);
+            const PreviewLayout l = ComputePreviewLayout(100, 50, 1, dpi, f);
+            ExpectRect(l.resultView, drawn.resultView.x, drawn.resultView.y, drawn.resultView.w,
+                       drawn.resultView.h);
+            ExpectRect(l.status, drawn.status.x, drawn.status.y, drawn.status.w, drawn.status.h);
+            EXPECT_EQ(l.windowWidth - f.width, drawn.windowWidth - kFrame.width);
+            EXPECT_EQ(l.windowHeight - f.height, drawn.windowHeight - kFrame.height);
+            EXPECT_GE(l.windowWidth - f.width, l.status.x + l.status.w);
+            EXPECT_GE(l.windowWidth - f.width, l.resultView.x + l.resultView.w);
+            EXPECT_GE(l.windowHeight - f.height, l.status.y + l.status.h);
+        }
+    }
 }
 
 TEST(PreviewLayout, ChromeScalesWithTheDpiWhileTheViewsStay1to1) {
     // 144 DPI: the margins grow by half, the views stay the picture plus its frame.
-    const PreviewLayout l = ComputePreviewLayout(100, 50, false, 1, 144);
+    const FrameSize frame{6, 34};
+    const PreviewLayout l = ComputePreviewLayout(100, 50, 1, 144, frame);
     ExpectRect(l.sourceCaption, 6, 51, 102, 24);
     ExpectRect(l.sourceView, 6, 75, 102, 52);
     ExpectRect(l.resultCaption, 111, 51, 102, 24);
@@ -57,25 +80,24 @@ TEST(PreviewLayout, ChromeScalesWithTheDpiWhileTheViewsStay1to1) {
     EXPECT_EQ(l.help.x, 6);
     EXPECT_EQ(l.help.y, 75 + 52 + 3);
     ExpectRect(l.status, 38, 130, 557, 30);
-    EXPECT_EQ(l.windowWidth, 606);
-    EXPECT_EQ(l.windowHeight, 130 + 81);
+    EXPECT_EQ(l.windowWidth, 597 + frame.width);
+    EXPECT_EQ(l.windowHeight, 130 + 44 + frame.height);
     // A wide picture: the status line ends where it ends at 96 DPI, 6 px (scaled) short of
     // the result view's right edge.
-    const PreviewLayout wide = ComputePreviewLayout(400, 20, false, 1, 192);
+    const PreviewLayout wide = ComputePreviewLayout(400, 20, 1, 192, frame);
     EXPECT_EQ(wide.resultView.x + wide.resultView.w, 8 + 402 + 4 + 402);
     EXPECT_EQ(wide.status.x + wide.status.w, 8 + 402 + 4 + 402 - 12);
-    EXPECT_EQ(wide.windowWidth, 8 + 402 + 4 + 402 + 12);
+    EXPECT_EQ(wide.windowWidth, 8 + 402 + 4 + 402 + frame.width);
     EXPECT_FALSE(wide.scrollHorizontal || wide.scrollVertical);
-    // The offsets of the console and batch windows scale with the chrome.
-    EXPECT_EQ(ComputePreviewLayout(10, 10, true, 2, 120).sourceView.y, 188);
-    EXPECT_EQ(ComputePreviewLayout(10, 10, false, 3, 120).resultView.y, 0);
+    // The offset of the batch work window scales with the chrome.
+    EXPECT_EQ(ComputePreviewLayout(10, 10, 3, 120, frame).resultView.y, 0);
 }
 
 TEST(PreviewLayout, AWindowThatFitsTheWorkAreaIsTodays) {
     const WorkArea work{1280, 1024, 17, 17};
     for (int dpi : {96, 144}) {
-        const PreviewLayout free = ComputePreviewLayout(300, 200, false, 1, dpi);
-        const PreviewLayout fitted = ComputePreviewLayout(300, 200, false, 1, dpi, &work);
+        const PreviewLayout free = ComputePreviewLayout(300, 200, 1, dpi, kFrame);
+        const PreviewLayout fitted = ComputePreviewLayout(300, 200, 1, dpi, kFrame, &work);
         EXPECT_FALSE(fitted.scrollHorizontal || fitted.scrollVertical);
         ExpectRect(fitted.resultView, free.resultView.x, free.resultView.y, free.resultView.w,
                    free.resultView.h);
@@ -83,13 +105,14 @@ TEST(PreviewLayout, AWindowThatFitsTheWorkAreaIsTodays) {
         EXPECT_EQ(fitted.windowHeight, free.windowHeight);
     }
     // Exactly as wide as the work area still fits.
-    const PreviewLayout edge = ComputePreviewLayout(632, 100, false, 1, 96, &work);
+    const PreviewLayout edge = ComputePreviewLayout(632, 100, 1, 96, kFrame, &work);
     EXPECT_EQ(edge.windowWidth, 1280);
     EXPECT_FALSE(edge.scrollHorizontal);
 }
 
 struct CapCase {
     int w, h, dpi;
+    FrameSize frame;
     bool below, beside; // scroll bars
     int viewWidth, viewHeight;
 };
@@ -98,19 +121,21 @@ TEST(PreviewLayout, ALargerWindowIsCappedToTheWorkArea) {
     const WorkArea work{1280, 1024, 17, 19};
     const CapCase cases[] = {
         // Too wide only: a bar below, and the view grows by it to show every row.
-        {640, 400, 96, true, false, 634, 402 + 19},
+        {640, 400, 96, kFrame, true, false, 634, 402 + 19},
         // Too tall only: a bar beside, the view grows by it to show every column.
-        {200, 2000, 96, false, true, 202 + 17, 1024 - 106},
+        {200, 2000, 96, kFrame, false, true, 202 + 17, 1024 - 106},
         // Both.
-        {4000, 3000, 96, true, true, 634, 1024 - 106},
+        {4000, 3000, 96, kFrame, true, true, 634, 1024 - 106},
         // Too wide, and the bar below then takes the last rows: both bars.
-        {1000, 1024 - 106 - 2 - 5, 96, true, true, 634, 1024 - 106},
+        {1000, 1024 - 106 - 2 - 5, 96, kFrame, true, true, 634, 1024 - 106},
+        // A thicker frame leaves less of the screen to the views.
+        {4000, 3000, 96, {16, 61}, true, true, (1280 - 16 - 6) / 2, 1024 - 61 - 81},
         // At 144 DPI the chrome takes more of the screen.
-        {4000, 3000, 144, true, true, (1280 - 6 - 3 - 9) / 2, 1024 - 75 - 3 - 81},
+        {4000, 3000, 144, {6, 34}, true, true, (1280 - 6 - 6 - 3) / 2, 1024 - 34 - 75 - 3 - 44},
     };
     for (const CapCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.dpi);
-        const PreviewLayout l = ComputePreviewLayout(c.w, c.h, false, 1, c.dpi, &work);
+        const PreviewLayout l = ComputePreviewLayout(c.w, c.h, 1, c.dpi, c.frame, &work);
         EXPECT_EQ(l.scrollHorizontal, c.below);
         EXPECT_EQ(l.scrollVertical, c.beside);
         EXPECT_EQ(l.sourceView.w, c.viewWidth);
@@ -165,16 +190,6 @@ TEST(Scrolling, TargetsStayWithinTheCanvas) {
     EXPECT_EQ(WheelTarget(3300, -120, page, extent, line), 3400);
     EXPECT_EQ(WheelTarget(100, 120, page, extent, line), 0);
     EXPECT_EQ(WheelTarget(0, -40, page, extent, line), 60);
-}
-
-TEST(PictureSize, LimitsWhatTheProgramTakesOn) {
-    EXPECT_TRUE(PictureSizeAcceptable(1, 1));
-    EXPECT_TRUE(PictureSizeAcceptable(8000, 6000));
-    EXPECT_FALSE(PictureSizeAcceptable(0, 10));
-    EXPECT_FALSE(PictureSizeAcceptable(10, -1));
-    EXPECT_FALSE(PictureSizeAcceptable(65535, 65535));
-    EXPECT_FALSE(PictureSizeAcceptable(32768, 1));
-    EXPECT_FALSE(PictureSizeAcceptable(20000, 20000));
 }
 
 } // namespace

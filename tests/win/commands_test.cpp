@@ -8,6 +8,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace helpers;
 
 namespace {
@@ -78,6 +80,26 @@ void SaveAs(HWND w, const std::string& name, Visit& dialog, Visit* box = nullptr
     Command(w, IDC_SAVE);
     AwaitAnswer(dialog);
     if (box) AwaitAnswer(*box);
+}
+
+// Queued after an answer to the save dialog: a save dialog still open 3 s after the answer
+// (it refused the name, with a box of its own) is cancelled and recorded, so that a refusal
+// fails the test instead of holding it. Sets done when there is nothing left to watch.
+void CancelIfStillOpen(bool* refused, bool* done) {
+    auto start = std::make_shared<DWORD>(0);
+    WhileModal([=]() {
+        if (*start == 0) *start = GetTickCount() | 1;
+        HWND open = FindThreadWindow("#32770", kSaveTitle);
+        if (open && GetTickCount() - *start < 3000) return false;
+        for (int i = 0; open && i < 20; ++i) {
+            *refused = true;
+            PostMessageW(open, WM_COMMAND, FileNameEdit(open) ? IDCANCEL : IDOK, 0);
+            PumpUntilIdle(100);
+            open = FindThreadWindow("#32770", kSaveTitle);
+        }
+        *done = true;
+        return true;
+    });
 }
 
 TEST(Slider, WithoutPictureOnlyTheLabelFollows) {
@@ -199,12 +221,26 @@ TEST(Save, ProposesTheSourceNameWithTheSuffix) {
         CloseMainWindow(w);
     }
 
-    // After a paste: the program's folder and new_bitmap_1bpp.bmp.
+    // After a paste: the folder the picture shown before came from, and new_bitmap_1bpp.bmp.
+    {
+        HWND w = WindowWithPicture(folder + "my.pics\\shown.bmp");
+        ASSERT_TRUE(PutOnClipboard(CF_DIB, Dib32(256, 2, Ramp())));
+        Command(w, IDC_PASTE);
+        PumpUntilIdle();
+        Visit dialog;
+        SaveAs(w, "", dialog, nullptr, true);
+        EXPECT_EQ(dialog.text, "new_bitmap_1bpp.bmp");
+        EXPECT_FALSE(ReadFileBytes(folder + "my.pics\\new_bitmap_1bpp.bmp").empty());
+        CloseMainWindow(w);
+    }
+
+    // After a paste before any picture: the program's folder.
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string proposal = exe;
     proposal = proposal.substr(0, proposal.find_last_of('\\') + 1) + "new_bitmap_1bpp.bmp";
     DeleteFileA(proposal.c_str());
+    CurrentFile.clear(); // a new process: no picture has come from a file yet
     HWND w = OpenMainWindow();
     ASSERT_TRUE(PutOnClipboard(CF_DIB, Dib32(256, 2, Ramp())));
     Command(w, IDC_PASTE);
@@ -291,18 +327,63 @@ TEST(Save, FailedWriteShowsTheBoxAndKeepsTheStatus) {
     CloseMainWindow(w);
 }
 
-TEST(Save, WithoutResultViewWritesNothingAndSaysSo) {
+// A picture named as the command line allows, relative and with "/": the dialog is given
+// the full path of the proposal, opens in its folder and takes it as it is.
+TEST(Save, ProposesTheFullPathOfARelativeName) {
+    const std::string folder = ScratchFolder("commands-relative");
+    CreateDirectoryA((folder + "samples").c_str(), nullptr);
+    WriteBmp32(folder + "samples\\dusk.bmp", 256, 2, Ramp());
+    const std::string directory = CurrentDirectory();
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    HWND w = OpenMainWindow("samples/dusk.bmp\r");
+    ASSERT_NE(SourceImage, nullptr);
+    Visit dialog;
+    bool refused = false, watched = false;
+    AnswerFileDialog(kSaveTitle, "", IDOK, &dialog, true);
+    CancelIfStillOpen(&refused, &watched);
+    Command(w, IDC_SAVE);
+    AwaitAnswer(dialog);
+    PumpUntil([&] { return watched; }, 10000);
+    EXPECT_TRUE(dialog.seen);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(dialog.text, "dusk_1bpp.bmp");
+    const std::string target = folder + "samples\\dusk_1bpp.bmp";
+    int width, height;
+    EXPECT_EQ(BmpPixels(ReadFileBytes(target), width, height), ExpectedResult(Ramp(), 128));
+    EXPECT_EQ(Status(w), " Saved as " + Shortened(target));
+    CloseMainWindow(w);
+    SetCurrentDirectoryA(directory.c_str());
+}
+
+// After a paste that failed in the batch layout the picture is still there but no view holds
+// its result: Save asks for no name and writes nothing.
+TEST(Save, WithoutResultViewAsksForNoName) {
     const std::string folder = ScratchFolder("commands-noview");
     HWND w = WindowWithPicture(folder + "ramp.bmp");
-    // As in the batch layout: the picture is still there, the views are gone.
-    DestroyWindow(GetDlgItem(w, IDC_SOURCE_VIEW));
-    DestroyWindow(GetDlgItem(w, IDC_RESULT_VIEW));
+    ASSERT_NE(SourceImage, nullptr);
+    SendMessageW(w, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({folder + "a.bmp", folder + "b.bmp"})), 0);
+    PumpUntilIdle();
+    ASSERT_EQ(GetDlgItem(w, IDC_RESULT_VIEW), nullptr);
+    ASSERT_TRUE(PutOnClipboard(CF_TEXT, {'n', 'o', 0}));
+    Visit pasteBox;
+    AnswerErrorBox(&pasteBox);
+    Command(w, IDC_PASTE, 1); // Ctrl+V: the button is disabled in the batch layout
+    AwaitAnswer(pasteBox);
+    ASSERT_EQ(pasteBox.text, "Error pasting bitmap");
+    ASSERT_EQ(FileList, "CLIPBOARD");
     const std::string status = Status(w);
+
     Visit dialog, box;
-    SaveAs(w, folder + "out.bmp", dialog, &box);
-    EXPECT_TRUE(box.seen);
-    EXPECT_EQ(box.text, "Could not write " + folder + "out.bmp");
+    AnswerFileDialog(kSaveTitle, folder + "out.bmp", IDOK, &dialog, false, 1000);
+    AnswerErrorBox(&box, 500);
+    Command(w, IDC_SAVE, 1);
+    AwaitAnswer(dialog);
+    AwaitAnswer(box);
+    EXPECT_FALSE(dialog.seen);
+    EXPECT_FALSE(box.seen);
     EXPECT_EQ(GetFileAttributesA((folder + "out.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA((folder + "ramp_1bpp.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Status(w), status);
     CloseMainWindow(w);
 }

@@ -235,21 +235,39 @@ TEST_F(DpiTest, BatchLayoutTextsFit) {
     window = OpenMainWindow(names);
     const int dpi = WindowDpi(window);
     EXPECT_EQ(TextOf(GetDlgItem(window, IDC_SAVE)), "Save 2 bitmaps");
-    RECT outer;
-    GetWindowRect(window, &outer);
-    EXPECT_EQ(outer.right - outer.left, ScaleForDpi(404, dpi));
+    EXPECT_EQ(ClientSize(window).cx, BatchClientArea(dpi).w);
+    EXPECT_EQ(ClientSize(window).cy, BatchClientArea(dpi).h);
     ExpectAllTextsFit(window);
     // At another DPI the compact layout is laid out again.
     const int other = OtherDpi(window);
     ChangeDpi(window, other);
-    GetWindowRect(window, &outer);
-    EXPECT_EQ(outer.right - outer.left, ScaleForDpi(404, other));
-    EXPECT_EQ(outer.bottom - outer.top, ScaleForDpi(86, other));
+    EXPECT_EQ(ClientSize(window).cx, BatchClientArea(other).w);
+    EXPECT_EQ(ClientSize(window).cy, BatchClientArea(other).h);
     ExpectAt(GetDlgItem(window, IDC_SAVE), TableRect(IDC_SAVE, other));
     const RECT help = RectInParent(GetDlgItem(window, IDC_HELP));
     EXPECT_EQ(help.left, ScaleForDpi(4, other));
     EXPECT_EQ(help.top, ScaleForDpi(32, other));
     ExpectAllTextsFit(window);
+}
+
+// An empty view's canvas is as large as its client area and cross-hatched all over: white
+// or button-face pixels only, and white in every row and every column.
+void ExpectCrossHatchedAllOver(HWND view) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = CanvasPixels(view, w, h);
+    ASSERT_EQ(w, ClientSize(view).cx);
+    ASSERT_EQ(h, ClientSize(view).cy);
+    const uint32_t face = GetSysColor(COLOR_BTNFACE);
+    const uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+    std::vector<bool> whiteInRow(static_cast<size_t>(h)), whiteInColumn(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = px[static_cast<size_t>(y) * w + x];
+            ASSERT_TRUE(p == 0xFFFFFF || p == faceRgb) << x << "," << y;
+            if (p == 0xFFFFFF) whiteInRow[y] = whiteInColumn[x] = true;
+        }
+    for (int y = 0; y < h; ++y) ASSERT_TRUE(whiteInRow[y]) << "row " << y;
+    for (int x = 0; x < w; ++x) ASSERT_TRUE(whiteInColumn[x]) << "column " << x;
 }
 
 TEST_F(DpiTest, ADpiChangeBeforeAnyPicture) {
@@ -263,6 +281,11 @@ TEST_F(DpiTest, ADpiChangeBeforeAnyPicture) {
         ExpectAt(GetDlgItem(window, c.id), TableRect(c.id, dpi));
     }
     ExpectAllTextsFit(window);
+    for (int id : {IDC_SOURCE_VIEW, IDC_RESULT_VIEW}) {
+        SCOPED_TRACE(id);
+        ExpectCrossHatchedAllOver(GetDlgItem(window, id));
+        if (!HasFatalFailure()) ExpectShownOneToOne(window, GetDlgItem(window, id));
+    }
 }
 
 TEST_F(DpiTest, HelpWindowScaledAndItsButtonFits) {
@@ -314,7 +337,7 @@ TEST_F(DpiTest, PreviewsAreOneToOneOnTheScreen) {
     EXPECT_EQ(SourcePixels(window), px);
     EXPECT_EQ(ResultPixels(window), ExpectedResult(px, 128));
     // The chrome around them is scaled.
-    const PreviewLayout l = ComputePreviewLayout(width, height, false, 1, dpi);
+    const PreviewLayout l = ComputePreviewLayout(width, height, 1, dpi, WindowFrame(window));
     ExpectAt(GetDlgItem(window, IDC_RESULT_CAPTION), l.resultCaption);
     ExpectAt(GetDlgItem(window, IDC_STATUS), l.status);
     ExpectAllTextsFit(window);
@@ -340,7 +363,7 @@ TEST_F(DpiTest, ADpiChangeLaysTheChromeOutAgain) {
         SCOPED_TRACE(id);
         ExpectAt(GetDlgItem(window, id), TableRect(id, dpi));
     }
-    const PreviewLayout l = ComputePreviewLayout(width, height, false, 1, dpi);
+    const PreviewLayout l = ComputePreviewLayout(width, height, 1, dpi, WindowFrame(window));
     ExpectAt(GetDlgItem(window, IDC_SOURCE_VIEW), l.sourceView);
     ExpectAt(GetDlgItem(window, IDC_RESULT_VIEW), l.resultView);
     ExpectAt(GetDlgItem(window, IDC_SOURCE_CAPTION), l.sourceCaption);
@@ -371,7 +394,8 @@ TEST_F(DpiTest, AWindowGrowingPastTheEdgeIsMovedBack) {
     GetWindowRect(window, &before);
     // Wide enough to pass the right edge from the centred window, narrow enough to fit.
     const int width = (work.x + work.w - before.left) / 2 + 20, height = 100;
-    const PreviewLayout l = ComputePreviewLayout(width, height, false, 1, WindowDpi(window));
+    const PreviewLayout l =
+        ComputePreviewLayout(width, height, 1, WindowDpi(window), WindowFrame(window));
     ASSERT_GT(before.left + l.windowWidth, work.x + work.w);
     ASSERT_LE(l.windowWidth, work.w);
     WriteBmp32(path, width, height, Picture(width, height));

@@ -3,6 +3,8 @@
 #include "core/help_text.h"
 #include "app/help_window.h"
 #include "app/state.h"
+#include "core/ids.h"
+#include "win/canvas.h"
 #include "win/dialog.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +427,59 @@ TEST(SetupRichText, ReadsTheMarkupAsCodePage1252) {
     EXPECT_NE(shown.find(L"caf\u00E9 \u00A7 \u20AC"), std::wstring::npos)
         << "ANSI code page " << GetACP() << ", text " << testing::PrintToString(shown);
     DestroyWindow(dialog);
+}
+
+} // namespace
+
+namespace {
+
+// While the help window is open the main window is disabled: the wheel turned over one of
+// its views scrolls nothing; once the help window is closed the same turn scrolls them.
+TEST(HelpWindowOpen, TheWheelLeavesTheDisabledMainWindowsViews) {
+    const std::string path = ScratchFolder("help-wheel") + "tall.bmp";
+    WriteBmp32(path, 200, 1500, std::vector<uint32_t>(200 * 1500, 0x00808080));
+    HWND window = OpenMainWindow(path + "\r");
+    HWND sv = GetDlgItem(window, IDC_SOURCE_VIEW), rv = GetDlgItem(window, IDC_RESULT_VIEW);
+    ASSERT_TRUE(GetWindowLongPtrW(sv, GWL_STYLE) & WS_VSCROLL);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT view;
+    GetWindowRect(sv, &view);
+    const LPARAM at = MAKELPARAM(view.left + 20, view.top + 20);
+    const WPARAM turn = static_cast<WPARAM>(static_cast<WORD>(-WHEEL_DELTA)) << 16;
+    bool seen = false, disabled = false;
+    POINT during{-1, -1};
+    WhileModal([&] {
+        HWND help = FindThreadWindow("#32770", "Duskmoor - Help");
+        if (!help) return false;
+        seen = true;
+        disabled = !IsWindowEnabled(window);
+        // Out of the way: the pointer is over the main window's view, not over the help.
+        RECT r;
+        GetWindowRect(help, &r);
+        SetWindowPos(help, nullptr, GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left),
+                     GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
+        PumpUntilIdle();
+        PostMessageW(GetFocus() ? GetFocus() : help, WM_MOUSEWHEEL, turn, at);
+        PumpUntilIdle();
+        during = {ViewOrigin(sv).y, ViewOrigin(rv).y};
+        PostMessageW(help, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_HELP, BN_CLICKED), 0);
+    PumpUntil([&] { return seen; });
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(during.x, 0);
+    EXPECT_EQ(during.y, 0);
+    ASSERT_TRUE(IsWindowEnabled(window));
+    PostMessageW(GetFocus() ? GetFocus() : window, WM_MOUSEWHEEL, turn, at);
+    PumpUntilIdle();
+    EXPECT_GT(ViewOrigin(sv).y, 0);
+    EXPECT_EQ(ViewOrigin(rv).y, ViewOrigin(sv).y);
+    CloseMainWindow(window);
+    FileList.clear();
+    CurrentFile.clear();
 }
 
 } // namespace

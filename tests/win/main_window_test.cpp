@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "win/canvas.h"
 #include "core/ids.h"
+#include "win/dialog.h"
 #include "win/tooltip.h"
 
 #include <commctrl.h>
@@ -247,6 +248,82 @@ TEST_F(MainWindowTest, SliderLabelFollowsWithoutAPicture) {
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_THRESHOLD_LABEL, STN_CLICKED), 0);
     EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 128);
     EXPECT_EQ(TextOf(GetDlgItem(window, IDC_THRESHOLD_LABEL)), "b&&w threshold: 128");
+}
+
+// The icons the paste and help buttons show go with the window, those of a DPI change too.
+TEST_F(MainWindowTest, ButtonIconsGoWithTheWindow) {
+    window = OpenMainWindow();
+    auto icons = [&] {
+        std::vector<HICON> shown;
+        for (int id : {IDC_PASTE, IDC_HELP})
+            shown.push_back(reinterpret_cast<HICON>(
+                SendDlgItemMessageW(window, id, BM_GETIMAGE, IMAGE_ICON, 0)));
+        return shown;
+    };
+    const std::vector<HICON> first = icons();
+    RECT suggested;
+    GetWindowRect(window, &suggested);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    PumpUntilIdle();
+    const std::vector<HICON> second = icons();
+    ICONINFO info{};
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(second[i]);
+        ASSERT_TRUE(GetIconInfo(second[i], &info));
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        EXPECT_FALSE(GetIconInfo(first[i], &info)); // replaced, released
+    }
+    CloseMainWindow(window);
+    window = nullptr;
+    for (HICON icon : second) EXPECT_FALSE(GetIconInfo(icon, &info));
+}
+
+// Runs nested in one another: each returns the code it was ended with, 0 when it went
+// without one (destroyed with its owner, or by DestroyWindow).
+enum : UINT { kStartInner = WM_APP + 1, kInnerStarted = WM_APP + 2 };
+HWND g_outer = nullptr, g_inner = nullptr;
+int g_innerCode = -1;
+bool g_endOuterFromInner = false;
+
+INT_PTR InnerProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG) PostMessageW(dialog, kInnerStarted, 0, 0);
+    if (msg == kInnerStarted) {
+        if (g_endOuterFromInner)
+            EndDialogRun(g_outer, 7); // takes the inner dialog with it
+        else
+            EndDialogRun(dialog, 5);
+    }
+    return 0;
+}
+
+INT_PTR OuterProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+    if (msg == kStartInner) {
+        g_inner = CreateTemplateDialog(dialog, WS_POPUP | WS_CAPTION, 0, 60, 40);
+        g_innerCode = RunModalDialog(g_inner, InnerProc);
+        if (IsWindow(dialog)) DestroyWindow(dialog); // gone without an end code
+    }
+    return 0;
+}
+
+TEST(DialogRun, EachRunEndsWithItsOwnCode) {
+    StartTestServices();
+    struct Case {
+        bool endOuterFromInner;
+        int inner, outer;
+    };
+    for (const Case& c : {Case{true, 0, 7}, Case{false, 5, 0}}) {
+        SCOPED_TRACE(c.endOuterFromInner);
+        g_endOuterFromInner = c.endOuterFromInner;
+        g_innerCode = -1;
+        g_outer = CreateTemplateDialog(nullptr, WS_POPUP | WS_CAPTION, 0, 100, 60);
+        ASSERT_TRUE(g_outer);
+        PostMessageW(g_outer, kStartInner, 0, 0);
+        EXPECT_EQ(RunModalDialog(g_outer, OuterProc), c.outer);
+        EXPECT_EQ(g_innerCode, c.inner);
+        EXPECT_FALSE(IsWindow(g_inner));
+    }
 }
 
 } // namespace
