@@ -39,11 +39,11 @@ shot() {
     if [ "$picture" = help ]; then
       wine "$exe" >/dev/null 2>&1 &
       sleep 5
-      # The help button sits 4 px from the client area'\''s left edge and 14 px above the
-      # centre of its bottom edge (a 400 x 272 client area at 96 DPI); the frame is as wide
+      # The centre of the help button: 13 px right of the client area'\''s left edge and
+      # 14 px above its bottom edge (a 400 x 272 client area at 96 DPI), the frame as wide
       # at the bottom as at the sides.
       import -window root "$screen"
-      read -r left top width height < <(convert "$screen" -trim -format "%X %Y %w %h" info:)
+      read -r left top width height < <(convert "$screen" -trim -format "%X %Y %w %h\n" info:)
       frame=$(((width - 400) / 2))
       python3 "$pointer" click $((left + frame + 13)) $((top + height - frame - 14))
       python3 "$pointer" move 1279 1023
