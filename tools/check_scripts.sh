@@ -38,8 +38,9 @@ cleanup() {
 trap cleanup EXIT
 
 "$ROOT/tools/run.sh" >/dev/null 2>&1 &
+run=$!
 for _ in $(seq 600); do
-  window=$(pgrep -f "$RUN_BUILD/bin/duskmoor.exe" | head -1) && break
+  window=$(pgrep -P "$run" -f "$RUN_BUILD/bin/duskmoor.exe") && break
   sleep 0.5
 done
 [ -n "$window" ] || fail "tools/run.sh opened no window"
