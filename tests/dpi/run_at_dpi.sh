@@ -12,7 +12,8 @@ mkdir -p "$work"
 prefix=$work/prefix-$dpi
 rm -rf "$prefix"
 mkdir -p "$prefix"
-# Without the temporary folders, which the tests that run meanwhile are writing into.
+# All of it, Wine's fonts in drive_c/windows/Fonts included, but the temporary folders,
+# which the tests that run meanwhile are writing into.
 tar -C "$WINEPREFIX" --exclude='./drive_c/users/*/Temp/*' --exclude=./wineserver -cf - . |
   tar -C "$prefix" -xf -
 
