@@ -42,7 +42,7 @@ void OnSaveOne(HWND window) {
     // Never written under a cut name, never reported as saved when it was not.
     const std::string fileName = WritableName(chosen, AnsiIsUtf8());
     if (!resultView || fileName.empty() ||
-        SaveWindowBitmap(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
+        SaveViewCanvas(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
         ShowErrorBox(window, "Could not write " + chosen);
         return;
     }
