@@ -166,7 +166,7 @@ bool NoHardLinks(LONG status) {
 // for a while, so that saves of one target at once all succeed; a program that keeps the
 // target open still sees it left as it was.
 template <typename Attempt> bool ReplaceWithin(Attempt attempt) {
-    const ULONGLONG until = GetTickCount64() + 1000;
+    const ULONGLONG until = GetTickCount64() + 500;
     for (DWORD pause = 1;; pause = pause < 32 ? pause * 2 : pause) {
         bool denied = false;
         if (attempt(denied)) return true;
@@ -198,11 +198,15 @@ Outcome SaveBeside(const std::wstring& target, const Bmp1Parts& parts, bool byLi
         LONG status = 0;
         ok = ReplaceWithin([&](bool& denied) {
             status = LinkOver(file.get(), target);
-            denied = status == kStatusAccessDenied;
+            // With no older file there is nothing another program could hold open.
+            denied = status == kStatusAccessDenied &&
+                     GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
             return status >= 0;
         });
         if (ok) Reached(SaveStep::Moved);
-        if (NoHardLinks(status)) outcome = Outcome::NoHardLinks;
+        // A refusal that lasts may also be a file system that refuses links as access
+        // denied (Wine over one without them): the move decides.
+        if (NoHardLinks(status) || status == kStatusAccessDenied) outcome = Outcome::NoHardLinks;
         file.reset(); // the temporary name goes with the handle
         Reached(SaveStep::Closed);
     } else if (ok) {

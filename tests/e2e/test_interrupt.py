@@ -4,7 +4,8 @@ whose temporary file must go to the target's own folder.
 
 A run over an older target is ended while its temporary file is written (the moment its
 first bytes show in the folder): by Ctrl+C as a terminal delivers it (SIGINT), by SIGTERM
-and by SIGKILL. Each time no file is left behind, the older target stays byte for byte, and
+and by SIGKILL. Each time no file is left behind, the older target stays byte for byte (after
+Ctrl+C, which the program handles a moment later, it may instead be the new file, whole), and
 Ctrl+C ends the run with the status of an interrupted console program (0xC000013A; Wine
 hands its low byte to the Unix parent). A drive-relative target (C:name with the current
 folder on Z:) is written, temporary file and all, in the current folder of drive C, and
@@ -197,7 +198,10 @@ def main():
             continue
         if left:
             failures.append(f"{how.name}: left behind {left}")
-        if kept != STALE:
+        # A signal ends the run where it lands; Ctrl+C is handled a moment later, on a thread
+        # of its own, by when the save may have put its complete file in place.
+        whole = len(kept) == 1090 + 500 * 3000 and kept.startswith(b"BM")
+        if kept != STALE and not (how == signal.SIGINT and whole):
             failures.append(f"{how.name}: the older target changed ({len(kept)} bytes)")
         if how == signal.SIGINT and status != STATUS_CONTROL_C_EXIT & 0xFF:
             failures.append(f"Ctrl+C: exit status {status}, expected {STATUS_CONTROL_C_EXIT:#x}")
