@@ -175,6 +175,14 @@ template <typename Attempt> bool ReplaceWithin(Attempt attempt) {
     }
 }
 
+// Whether a refusal to replace the target can be a program holding it open, and so worth
+// waiting out: an older file that is neither a folder nor read-only.
+bool MayBeHeld(const std::wstring& target) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
 enum class Outcome { Saved, Failed, NoHardLinks };
 
 // One save of the bytes beside the target and over it. By link (where the file system has
@@ -198,9 +206,7 @@ Outcome SaveBeside(const std::wstring& target, const Bmp1Parts& parts, bool byLi
         LONG status = 0;
         ok = ReplaceWithin([&](bool& denied) {
             status = LinkOver(file.get(), target);
-            // With no older file there is nothing another program could hold open.
-            denied = status == kStatusAccessDenied &&
-                     GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+            denied = status == kStatusAccessDenied && MayBeHeld(target);
             return status >= 0;
         });
         if (ok) Reached(SaveStep::Moved);
@@ -219,7 +225,7 @@ Outcome SaveBeside(const std::wstring& target, const Bmp1Parts& parts, bool byLi
                  const bool moved =
                      MoveFileExW(temporary.c_str(), target.c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-                 denied = !moved && GetLastError() == ERROR_ACCESS_DENIED;
+                 denied = !moved && GetLastError() == ERROR_ACCESS_DENIED && MayBeHeld(target);
                  if (moved) Temporaries.erase(entry);
                  ReleaseSRWLockExclusive(&SavesLock);
                  return moved;
