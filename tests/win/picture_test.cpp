@@ -454,8 +454,7 @@ TEST_F(PictureRoad, FailedLoadKeepsThePictureShownAndSaysSo) {
     }
     // The picture kept is still the one saved.
     ASSERT_EQ(
-        SaveViewCanvas((folder + "kept.bmp").c_str(), View(window, IDC_RESULT_VIEW), BI_RGB, 1),
-        1);
+        SaveViewCanvas((folder + "kept.bmp").c_str(), View(window, IDC_RESULT_VIEW), BI_RGB, 1), 1);
     std::vector<uint8_t> expected;
     ASSERT_TRUE(EncodeBmp1(ReferenceResult(px, 128).data(), 20, 10, expected));
     EXPECT_EQ(ReadFileBytes(folder + "kept.bmp"), expected);
@@ -697,7 +696,7 @@ TEST_F(PictureRoad, ArgumentChecksShowTheirMessageWithoutOwner) {
             return ++ticks > 6;
         });
         EXPECT_EQ(SaveViewCanvas(target.c_str(), View(window, IDC_RESULT_VIEW), c.compression,
-                                   c.bitCount),
+                                 c.bitCount),
                   0);
         PumpUntil([&] { return !text.empty() || ticks > 6; }, 3000);
         if (c.message) {
