@@ -78,7 +78,7 @@ BatchOutcome ConvertOne(HWND work, const std::string& source, const std::string&
     const std::string fileName = WritableName(target, utf8);
     const bool written =
         !fileName.empty() &&
-        SaveWindowBitmap(fileName.c_str(), GetDlgItem(work, IDC_RESULT_VIEW), BI_RGB, 1) == 1;
+        SaveViewCanvas(fileName.c_str(), GetDlgItem(work, IDC_RESULT_VIEW), BI_RGB, 1) == 1;
     return written ? BatchOutcome::Created : BatchOutcome::NotWritten;
 }
 

@@ -43,7 +43,7 @@ void OnSaveOne(HWND window) {
     if (chosen.empty()) return; // cancelled: the status line keeps its text
     // Never written under a cut name, never reported as saved when it was not.
     const std::string fileName = WritableName(chosen, AnsiIsUtf8());
-    if (fileName.empty() || SaveWindowBitmap(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
+    if (fileName.empty() || SaveViewCanvas(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
         ShowErrorBox(window, "Could not write " + chosen);
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/console.h"
 
 #include "app/convert.h"
+#include "app/save.h"
 #include "core/file_list.h"
 #include "core/paths.h"
 #include "win/text.h"
@@ -46,13 +47,17 @@ int RunConsole(const std::string& fileList) {
     std::string target = NameAt(fileList, 3);
     if (target.empty()) target = TargetName(source);
     const int status = ConvertFile(source, target, applied);
+    // Decided: an interrupt from here on changes neither the line nor the status.
+    KeepStatusOnInterrupt(status);
+    // The names as typed, but with control characters shown: the outcome stays one line.
+    const bool utf8 = AnsiIsUtf8();
     switch (status) {
     case 0:
-        ConsoleWrite("Successfully created " + target + " with threshold " +
+        ConsoleWrite("Successfully created " + VisibleName(target, utf8) + " with threshold " +
                      std::to_string(applied));
         break;
-    case 1: ConsoleWrite("Error loading " + source); break;
-    default: ConsoleWrite("Error converting " + source); break;
+    case 1: ConsoleWrite("Error loading " + VisibleName(source, utf8)); break;
+    default: ConsoleWrite("Error converting " + VisibleName(source, utf8)); break;
     }
     return status;
 }

@@ -19,7 +19,11 @@ int main() {
     FileList = FileListFromCommandLine(GetCommandLineW());
     if (AsksForConsoleRun(FileList)) {
         EndOnConsoleInterrupt();
-        StartPictureServices();
+        // Without GDI+ no picture can be read: said like a window that cannot start.
+        if (!StartPictureServices()) {
+            ErrorLine("Cannot start: GDI+ could not be started");
+            return 2;
+        }
         return RunConsole(FileList);
     }
     const char* failure = StartWindowServices();

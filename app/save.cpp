@@ -7,9 +7,16 @@
 #include "win/guards.h"
 #include "win/text.h"
 
+#include <winternl.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <list>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +25,16 @@ std::wstring FolderOf(const std::wstring& path) {
     const size_t sep = path.find_last_of(L"\\/");
     return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep + 1);
 }
+
+// The three parts of a BMP file, in the order they are written.
+struct Bmp1Parts {
+    const uint8_t* fileHeader;
+    size_t fileHeaderSize;
+    const uint8_t* block;
+    size_t blockSize;
+    const uint8_t* rows;
+    size_t rowsSize;
+};
 
 bool WriteAll(HANDLE file, const void* data, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -38,48 +55,65 @@ bool SetDeleteOnClose(HANDLE file, bool remove) {
     return SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-// The temporary file being written, for the interrupt handler; guarded by TemporaryLock.
-SRWLOCK TemporaryLock = SRWLOCK_INIT;
-std::wstring Temporary;
+void (*StepHook)(SaveStep) = nullptr;
 
-void SetTemporary(const std::wstring& name) {
-    AcquireSRWLockExclusive(&TemporaryLock);
-    Temporary = name;
-    ReleaseSRWLockExclusive(&TemporaryLock);
+void Reached(SaveStep step) {
+    if (StepHook) StepHook(step);
 }
 
-// Ctrl+C, Ctrl+Break, the console's close, log-off and shut-down: the temporary file goes
+// The temporary files of the saves in progress and, once a console run's outcome is
+// decided, its status: what the interrupt handler needs. Guarded by SavesLock.
+SRWLOCK SavesLock = SRWLOCK_INIT;
+std::list<std::wstring> Temporaries;
+int DecidedStatus = -1;
+
+std::list<std::wstring>::iterator AddTemporary(const std::wstring& name) {
+    AcquireSRWLockExclusive(&SavesLock);
+    const auto entry = Temporaries.insert(Temporaries.end(), name);
+    ReleaseSRWLockExclusive(&SavesLock);
+    return entry;
+}
+
+// Ctrl+C, Ctrl+Break, the console's close, log-off and shut-down: every temporary file goes
 // and the run ends at once with the status of an interrupted console program. A move in
-// progress is finished first (the lock), so the target is either the older file or the
-// new one, whole.
-BOOL WINAPI OnConsoleInterrupt(DWORD) {
-    AcquireSRWLockExclusive(&TemporaryLock);
-    if (!Temporary.empty()) DeleteFileW(Temporary.c_str());
-    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+// progress is finished first (the lock), so a target is either the older file or the new
+// one, whole. Once the outcome is decided it is the status, whatever arrives.
+BOOL WINAPI OnConsoleInterrupt(DWORD event) {
+    AcquireSRWLockExclusive(&SavesLock);
+    const int decided = DecidedStatus;
+    if (decided < 0)
+        for (const std::wstring& name : Temporaries) DeleteFileW(name.c_str());
+    if (decided >= 0 && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
+        ReleaseSRWLockExclusive(&SavesLock);
+        return TRUE; // the run is ending on its own
+    }
+    TerminateProcess(GetCurrentProcess(),
+                     decided >= 0 ? static_cast<UINT>(decided) : STATUS_CONTROL_C_EXIT);
     return TRUE;
 }
 
+// The number the next temporary name of this process is made from; shared by every
+// thread, so that concurrent saves never try the same name.
+std::atomic<uint64_t> NextTemporary{(uint64_t{GetCurrentProcessId()} << 32) ^
+                                    GetTickCount64() * 2654435761u};
+
 // A new, empty temporary file in the folder of the full target path, opened without
-// sharing except for deletion, and marked to go when it is closed: a process that ends
-// while writing (killed, interrupted) leaves nothing behind. A name taken by a leftover
-// is passed over for the next one.
-HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name) {
-    static uint64_t start =
-        (uint64_t{GetCurrentProcessId()} << 32) ^ GetTickCount64() * 2654435761u;
+// sharing except for deletion. With marked it is created marked to go when it is closed,
+// in the one call (a process that ends at any instant, killed included, leaves nothing);
+// otherwise it is marked just after. A name taken by a leftover is passed over.
+HANDLE CreateTemporaryBeside(const std::wstring& target, bool marked, std::wstring& name) {
     const std::wstring folder = FolderOf(target);
     const size_t nameChars = target.size() - folder.size();
     const uint64_t names = TemporaryNameCount(nameChars);
     int denied = 0;
     for (uint64_t attempt = 0; attempt < names && attempt < 100000; ++attempt) {
-        const std::string file = TemporaryFileName(nameChars, start, attempt);
+        const std::string file = TemporaryFileName(nameChars, NextTemporary++, 0);
         name = folder + std::wstring(file.begin(), file.end());
-        HANDLE h =
-            CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
-                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                               FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               marked ? FILE_FLAG_DELETE_ON_CLOSE : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
-            start += attempt + 1; // the next save of this run begins past this name
-            SetTemporary(name);
-            SetDeleteOnClose(h, true);
+            if (!marked) SetDeleteOnClose(h, true);
             return h;
         }
         // A name still held by a file being deleted is refused as access denied; so is
@@ -92,16 +126,124 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name) {
     return INVALID_HANDLE_VALUE;
 }
 
-// The target may be replaced only when no other program holds it open.
-bool TargetReplaceable(const std::wstring& target) {
-    ScopedFile held(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return held || GetLastError() == ERROR_FILE_NOT_FOUND;
+constexpr LONG kStatusAccessDenied = static_cast<LONG>(0xC0000022);
+
+// Gives the open file the target's name too, in one step that replaces an older file of
+// that name (FileLinkInformation): the temporary name stays marked and goes with the handle.
+// Returns the system's status; a file system without hard links refuses the request.
+LONG LinkOver(HANDLE file, const std::wstring& target) {
+    using SetInformation =
+        LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, FILE_INFORMATION_CLASS);
+    static const auto setInformation = reinterpret_cast<SetInformation>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetInformationFile")));
+    if (!setInformation) return static_cast<LONG>(0xC00000BB); // not supported
+    const std::u16string nt =
+        NtPathOf(std::u16string(reinterpret_cast<const char16_t*>(target.c_str())));
+    const size_t bytes = nt.size() * sizeof(char16_t);
+    std::vector<uint8_t> buffer(offsetof(FILE_LINK_INFORMATION, FileName) + bytes + 2, 0);
+    auto* info = reinterpret_cast<FILE_LINK_INFORMATION*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<ULONG>(bytes);
+    memcpy(info->FileName, nt.data(), bytes);
+    IO_STATUS_BLOCK io{};
+    return setInformation(file, &io, info, static_cast<ULONG>(buffer.size()), FileLinkInformation);
+}
+
+bool NoHardLinks(LONG status) {
+    switch (static_cast<ULONG>(status)) {
+    case 0xC0000002: // not implemented
+    case 0xC0000003: // invalid information class
+    case 0xC0000010: // invalid device request
+    case 0xC00000BB: // not supported
+        return true;
+    default: return false;
+    }
+}
+
+// Replacing a target is refused while any program holds it open, and also for the moment
+// in which another save has just put its file there and not yet closed it. Tried again
+// for a while, so that saves of one target at once all succeed; a program that keeps the
+// target open still sees it left as it was.
+template <typename Attempt> bool ReplaceWithin(Attempt attempt) {
+    const ULONGLONG until = GetTickCount64() + 500;
+    for (DWORD pause = 1;; pause = pause < 32 ? pause * 2 : pause) {
+        bool denied = false;
+        if (attempt(denied)) return true;
+        if (!denied || GetTickCount64() >= until) return false;
+        Sleep(pause);
+    }
+}
+
+// Whether a refusal to replace the target can be a program holding it open, and so worth
+// waiting out: an older file that is neither a folder nor read-only.
+bool MayBeHeld(const std::wstring& target) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
+enum class Outcome { Saved, Failed, NoHardLinks };
+
+// One save of the bytes beside the target and over it. By link (where the file system has
+// hard links) the file is marked to go from its creation to its close and appears under the
+// target's name in one step; otherwise the mark is cleared before the move, and only an
+// interrupt, not a kill, can still remove the file in that instant.
+Outcome SaveBeside(const std::wstring& target, const Bmp1Parts& parts, bool byLink) {
+    std::wstring temporary;
+    ScopedFile file(CreateTemporaryBeside(target, byLink, temporary));
+    if (!file) return Outcome::Failed;
+    const auto entry = AddTemporary(temporary);
+    Reached(SaveStep::Created);
+    bool ok = WriteAll(file.get(), parts.fileHeader, parts.fileHeaderSize) &&
+              WriteAll(file.get(), parts.block, parts.blockSize) &&
+              WriteAll(file.get(), parts.rows, parts.rowsSize);
+    if (ok) Reached(SaveStep::Written);
+    ok = ok && FlushFileBuffers(file.get());
+    if (ok) Reached(SaveStep::Flushed);
+    Outcome outcome = ok ? Outcome::Saved : Outcome::Failed;
+    if (ok && byLink) {
+        LONG status = 0;
+        ok = ReplaceWithin([&](bool& denied) {
+            status = LinkOver(file.get(), target);
+            denied = status == kStatusAccessDenied && MayBeHeld(target);
+            return status >= 0;
+        });
+        if (ok) Reached(SaveStep::Moved);
+        // A refusal that lasts may also be a file system that refuses links as access
+        // denied (Wine over one without them): the move decides.
+        if (NoHardLinks(status) || status == kStatusAccessDenied) outcome = Outcome::NoHardLinks;
+        file.reset(); // the temporary name goes with the handle
+        Reached(SaveStep::Closed);
+    } else if (ok) {
+        ok = SetDeleteOnClose(file.get(), false);
+        file.reset();
+        Reached(SaveStep::Closed);
+        // An interrupt waits for a move in progress, and finds no temporary file after it.
+        ok = ok && ReplaceWithin([&](bool& denied) {
+                 AcquireSRWLockExclusive(&SavesLock);
+                 const bool moved =
+                     MoveFileExW(temporary.c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                 denied = !moved && GetLastError() == ERROR_ACCESS_DENIED && MayBeHeld(target);
+                 if (moved) Temporaries.erase(entry);
+                 ReleaseSRWLockExclusive(&SavesLock);
+                 return moved;
+             });
+        if (ok) Reached(SaveStep::Moved);
+    }
+    file.reset();
+    AcquireSRWLockExclusive(&SavesLock);
+    if (!ok && !byLink) DeleteFileW(temporary.c_str());
+    if (!ok || byLink) Temporaries.erase(entry);
+    ReleaseSRWLockExclusive(&SavesLock);
+    if (!ok && outcome == Outcome::Saved) outcome = Outcome::Failed;
+    return outcome;
 }
 
 } // namespace
 
-int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD bitCount) {
+int SaveViewCanvas(const char* fileName, HWND view, DWORD compression, WORD bitCount) {
     const char* problem = nullptr;
     if (compression == 1 && bitCount != 8)
         problem = "RLE8 only applicable to 8 bpp bitmap";
@@ -117,7 +259,7 @@ int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD 
     if (compression != BI_RGB || bitCount != 1) return 0;
     // The pixels come from the view's canvas: the same file whether the window is shown,
     // covered or minimised.
-    return SaveCanvasBitmap(fileName, CanvasOf(window));
+    return SaveCanvasBitmap(fileName, CanvasOf(view));
 }
 
 int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
@@ -132,32 +274,28 @@ int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
     Bmp1Headers(canvas->width, canvas->height, fileHeader, block);
     GdiFlush();
     Bmp1Rows(canvas->bits, canvas->width, canvas->height, rows.get());
+    const Bmp1Parts parts{fileHeader, sizeof fileHeader, block, sizeof block, rows.get(), rowsSize};
 
-    // Written beside the target and moved over it only once complete, so that a failed
+    // Written beside the target and put over it only once complete, so that a failed
     // write leaves neither a truncated file nor a damaged older one.
     // The full path: a drive-relative (C:out.bmp) or relative target has its temporary
     // file in the target's own folder, never in the current one (no move between volumes).
+    // An older target that another program holds open is not replaced.
     const std::wstring target = FullPathOf(AnsiToWide(fileName));
-    if (target.empty() || !TargetReplaceable(target)) return 0;
-    std::wstring temporary;
-    bool ok;
-    {
-        ScopedFile file(CreateTemporaryBeside(target, temporary));
-        if (!file) return 0;
-        ok = WriteAll(file.get(), fileHeader, sizeof fileHeader) &&
-             WriteAll(file.get(), block, sizeof block) &&
-             WriteAll(file.get(), rows.get(), rowsSize) && FlushFileBuffers(file.get()) &&
-             SetDeleteOnClose(file.get(), false);
-    }
-    // An interrupt waits for the move, and finds no temporary file after it.
-    AcquireSRWLockExclusive(&TemporaryLock);
-    if (ok)
-        ok = MoveFileExW(temporary.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) DeleteFileW(temporary.c_str());
-    Temporary.clear();
-    ReleaseSRWLockExclusive(&TemporaryLock);
-    return ok ? 1 : 0;
+    if (target.empty()) return 0;
+    Outcome outcome = SaveBeside(target, parts, true);
+    if (outcome == Outcome::NoHardLinks) outcome = SaveBeside(target, parts, false);
+    return outcome == Outcome::Saved ? 1 : 0;
+}
+
+void SetSaveStepHook(void (*hook)(SaveStep step)) {
+    StepHook = hook;
+}
+
+void KeepStatusOnInterrupt(int status) {
+    AcquireSRWLockExclusive(&SavesLock);
+    DecidedStatus = status;
+    ReleaseSRWLockExclusive(&SavesLock);
 }
 
 void EndOnConsoleInterrupt() {

@@ -2,15 +2,30 @@
 #pragma once
 #include <windows.h>
 
-// Writes the view's canvas as a 1-bpp BMP file. Returns 1 when the whole file was written
-// (and has replaced any older file of that name), 0 otherwise.
-int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD bitCount);
+// Writes the canvas of a picture view as a 1-bpp BMP file. Returns 1 when the whole file
+// was written (and has replaced any older file of that name), 0 otherwise.
+int SaveViewCanvas(const char* fileName, HWND view, DWORD compression, WORD bitCount);
 
 // From now on an interrupt of the console (Ctrl+C, Ctrl+Break, its close) removes the
-// temporary file of a save in progress and ends the process with STATUS_CONTROL_C_EXIT.
+// temporary files of the saves in progress and ends the process with STATUS_CONTROL_C_EXIT.
 void EndOnConsoleInterrupt();
+
+// The run's outcome is decided: from now on an interrupt leaves the exit status as status
+// (Ctrl+C and Ctrl+Break are ignored while the run ends; the console's close ends it at once
+// with that status).
+void KeepStatusOnInterrupt(int status);
 
 struct Canvas;
 
-// Writes a canvas as a 1-bpp BMP file, the same way. Returns 1 or 0 as above.
+// Writes a canvas as a 1-bpp BMP file, the same way. Returns 1 or 0 as above. Any number
+// of threads may save at once.
 int SaveCanvasBitmap(const char* fileName, const Canvas* canvas);
+
+// The steps of a save, in the order they are reached: the temporary file created, the
+// bytes written, flushed, the file under the target's name, the temporary file closed. (On a
+// file system without hard links the file is closed before it is moved.)
+enum class SaveStep { Created, Written, Flushed, Moved, Closed };
+
+// Called after each step of every save; none by default. Only a program that must stop a
+// save at a given step (to show what a kill there leaves) sets one.
+void SetSaveStepHook(void (*hook)(SaveStep step));

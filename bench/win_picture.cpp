@@ -225,8 +225,7 @@ int RunRoad(const std::string& path, const std::string& target) {
     const bool loaded = Load(window, path);
     const double loadedAt = Now();
     const int saved =
-        loaded ? SaveWindowBitmap(target.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1)
-               : 0;
+        loaded ? SaveViewCanvas(target.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1) : 0;
     const double end = Now();
     const Memory after = ReadMemory();
     if (!loaded || saved != 1) {

@@ -85,3 +85,29 @@ std::string TemporaryFileName(size_t targetNameChars, uint64_t start, uint64_t a
     for (size_t i = chars - 1; i > 0; --i, n /= 36) name[i] = kDigits[n % 36];
     return name;
 }
+
+std::u16string NtPathOf(const std::u16string& fullPath) {
+    const std::u16string nt = u"\\??\\";
+    if (fullPath.rfind(u"\\\\?\\", 0) == 0 || fullPath.rfind(u"\\\\.\\", 0) == 0)
+        return nt + fullPath.substr(4);
+    if (fullPath.rfind(u"\\\\", 0) == 0) return nt + u"UNC\\" + fullPath.substr(2);
+    return nt + fullPath;
+}
+
+std::string VisibleName(const std::string& name, bool utf8) {
+    std::string shown;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) {
+            shown += '?';
+        } else if (utf8 && c == 0xC2 && i + 1 < name.size() &&
+                   static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+            shown += '?'; // U+0080..U+009F, two bytes
+            ++i;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}

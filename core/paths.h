@@ -42,3 +42,13 @@ std::string TemporaryFileName(size_t targetNameChars, uint64_t start, uint64_t a
 
 // How many distinct names TemporaryFileName has for a target name of this length.
 uint64_t TemporaryNameCount(size_t targetNameChars);
+
+// The name a full Windows path has for the native file calls: "\??\" before a drive path,
+// "\??\UNC\" in place of the "\\" of a share, and a "\\?\" or "\\.\" path with "\??\"
+// in place of its prefix.
+std::u16string NtPathOf(const std::u16string& fullPath);
+
+// A name as the outcome line echoes it: every control character (C0, DEL and, with utf8,
+// the C1 range U+0080..U+009F) shown as "?", so that the name cannot break or recolour
+// the line.
+std::string VisibleName(const std::string& name, bool utf8);

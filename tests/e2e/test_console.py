@@ -8,6 +8,11 @@ Every case runs twice, each time in a fresh folder of its own:
 For each run the test checks the console text exactly, the exit status, and the files of the
 folder afterwards: exactly the expected files are new or changed, with the expected bytes.
 
+Then 16 runs with 16 thresholds write one target at once, five times over: every run
+succeeds, the target is whole and equal to one run's result, and nothing else is left. And a
+run whose GDI+ cannot start (a stand-in gdiplus.dll beside a copy of the program, whose
+GdiplusStartup fails) says so in one line on standard error and ends with status 2.
+
 Wine's console on a terminal frames what it draws in control sequences: it hides the cursor
 while drawing (ESC [ ? 25 l ... ESC [ ? 25 h) and may erase to the end of the line (ESC [ K).
 Those CSI sequences (ESC, "[", parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, one
@@ -413,6 +418,100 @@ def windows_path(config, unix_path):
         return out.read().decode("utf-8").strip()
 
 
+SIMULTANEOUS = 16
+ROUNDS = 5
+
+
+def simultaneous_runs(config):
+    """16 runs with thresholds 100..115 on one target at once, in ROUNDS rounds. Returns
+    problems."""
+    problems = []
+    folder = os.path.join(config.work, "simultaneous")
+    results = {result(t): t for t in range(100, 100 + SIMULTANEOUS)}
+    for round_ in range(ROUNDS):
+        shutil.rmtree(folder, ignore_errors=True)
+        put(os.path.join(folder, "fixture.png"), FIXTURE_PNG)
+        if round_ == 1:
+            put(os.path.join(folder, "out.bmp"), STALE)  # and over an older file
+        runs = []
+        started = time.monotonic()
+        for t in results.values():
+            out = open(os.path.join(folder, f"..{t}.out"), "w+b")
+            runs.append((t, out, subprocess.Popen(
+                [config.wine, config.exe, "fixture.png", f"-{t}", "out.bmp"], cwd=folder,
+                env=child_environment(), stdin=subprocess.DEVNULL, stdout=out,
+                stderr=subprocess.DEVNULL)))
+        for t, out, process in runs:
+            status = process.wait(timeout=120)
+            out.seek(0)
+            text = out.read()
+            out.close()
+            os.remove(out.name)
+            if (status, text) != (0, ok.format("out.bmp", t).encode()):
+                problems.append(f"round {round_}, threshold {t}: {status} {text!r}")
+        elapsed = time.monotonic() - started
+        left = sorted(set(os.listdir(folder)) - {"fixture.png", "out.bmp"})
+        if left:
+            problems.append(f"round {round_}: left behind {left}")
+        with open(os.path.join(folder, "out.bmp"), "rb") as f:
+            written = f.read()
+        if written not in results:
+            problems.append(f"round {round_}: the target ({len(written)} bytes) is no run's result")
+        print(f"{SIMULTANEOUS} runs at once, round {round_}: "
+              f"{sum(1 for p in problems if p.startswith(f'round {round_},'))} failed, "
+              f"{elapsed:.2f} s, target from threshold {results.get(written)}")
+    return problems
+
+
+def tool(name):
+    for candidate in (f"x86_64-w64-mingw32-{name}", f"x86_64-w64-mingw32-{name}-posix"):
+        if shutil.which(candidate):
+            return candidate
+    return None
+
+
+def without_gdiplus(config):
+    """A copy of the program beside a gdiplus.dll whose GdiplusStartup fails (every other
+    function it imports is a stub). Returns problems, or None when no cross compiler is
+    here to make the stand-in."""
+    compiler, objdump = tool("gcc"), tool("objdump")
+    if not compiler or not objdump or not os.path.exists(config.exe):
+        return None
+    folder = os.path.join(config.work, "no-gdiplus")
+    os.makedirs(folder)
+    dump = subprocess.run([objdump, "-p", config.exe], capture_output=True, text=True,
+                          check=True).stdout
+    imported, inside = [], False
+    for line in dump.splitlines():
+        if "DLL Name:" in line:
+            inside = line.split()[-1].lower() == "gdiplus.dll"
+        elif inside and re.match(r"\s+[0-9a-f]+\s+\d+\s+\w+$", line):
+            imported.append(line.split()[-1])
+    stubs = "".join(f"__declspec(dllexport) int {n}(void) {{ return 1; }}\n"
+                    for n in imported if n != "GdiplusStartup")
+    stubs += ("__declspec(dllexport) int GdiplusStartup(void* t, void* i, void* o)"
+              " { return 1; /* GenericError */ }\n")
+    with open(os.path.join(folder, "gdiplus.c"), "w") as f:
+        f.write(stubs)
+    subprocess.run([compiler, "-shared", "-O1", "-o", os.path.join(folder, "gdiplus.dll"),
+                    os.path.join(folder, "gdiplus.c")], check=True)
+    exe = os.path.join(folder, "duskmoor.exe")
+    shutil.copy(config.exe, exe)
+    put(os.path.join(folder, "fixture.png"), FIXTURE_PNG)
+    env = child_environment()
+    env["WINEDLLOVERRIDES"] = env.get("WINEDLLOVERRIDES", "mscoree,mshtml=") + ";gdiplus=n"
+    run = subprocess.run([config.wine, exe, "fixture.png", "-128", "out.bmp"], cwd=folder,
+                         env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    problems = []
+    if (run.returncode, run.stdout, run.stderr) != (
+            2, b"", b"Cannot start: GDI+ could not be started\r\n"):
+        problems.append(f"without GDI+: status {run.returncode}, output {run.stdout!r}, "
+                        f"error {run.stderr!r}")
+    if os.path.exists(os.path.join(folder, "out.bmp")):
+        problems.append("without GDI+: a target was written")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True)
@@ -442,7 +541,13 @@ def main():
                 print(f"       {p}")
             failures += bool(problems)
     print(f"{len(runs) - failures} of {len(runs)} runs as expected")
-    return 1 if failures else 0
+    more = simultaneous_runs(config)
+    gdiplus = without_gdiplus(config)
+    if gdiplus is None:
+        print("no mingw-w64 compiler: the run without GDI+ is not tried")
+    for p in more + (gdiplus or []):
+        print(f"FAIL {p}")
+    return 1 if failures or more or gdiplus else 0
 
 
 if __name__ == "__main__":

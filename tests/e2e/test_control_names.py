@@ -3,9 +3,9 @@
 
 An argument is one name whatever it holds: a carriage return inside it (the program's own
 list separator) splits nothing, moves no threshold and names no other file; the run reports
-the name as failing. The output then holds a control character of its own, so these cases
-run with standard output redirected to a file only (the console table's terminal runs allow
-none). The runs, the folder checks and the texts are those of test_console.py.
+the name as failing. The outcome echoes the name with each control character shown as "?",
+so it stays one line on a terminal as in a file. The runs, the folder checks and the texts
+are those of test_console.py.
 
 Usage: test_control_names.py --exe PATH --wine wine --work DIR
 """
@@ -21,11 +21,11 @@ CASES = [
     ("CR inside the target", tc.fixture_at("fixture.png"),
      ["fixture.png", "-128", "out\rb.bmp"], "Error converting fixture.png", 2, {}),
     ("CR inside the source", tc.fixture_at("fixture.png"),
-     ["fixture.png\r-5", "-128", "x.bmp"], "Error loading fixture.png\n-5", 1, {}),
+     ["fixture.png\r-5", "-128", "x.bmp"], "Error loading fixture.png?-5", 1, {}),
     ("tab inside the target", tc.fixture_at("fixture.png"),
      ["fixture.png", "-128", "out\tb.bmp"], "Error converting fixture.png", 2, {}),
     ("CR inside the default target's source", tc.fixture_at("fixture.png"),
-     ["{dir}\\fixture.png\r", "-128"], "Error loading {dir}\\fixture.png\n", 1, {}),
+     ["{dir}\\fixture.png\r", "-128"], "Error loading {dir}\\fixture.png?", 1, {}),
 ]
 
 
@@ -45,13 +45,14 @@ def main():
     os.makedirs(os.path.join(config.work, "stderr"))
     config.windows_work = tc.windows_path(config, config.work)
     failures = 0
-    for case in CASES:
-        name, mode, problems = tc.run_case(config, case, "file")
+    runs = [(case, mode) for case in CASES for mode in ("pty", "file")]
+    for case, mode in runs:
+        name, mode, problems = tc.run_case(config, case, mode)
         print(f"{'FAIL' if problems else 'ok  '} {name} [{mode}]")
         for p in problems:
             print(f"       {p}")
         failures += bool(problems)
-    print(f"{len(CASES) - failures} of {len(CASES)} runs as expected")
+    print(f"{len(runs) - failures} of {len(runs)} runs as expected")
     return 1 if failures else 0
 
 

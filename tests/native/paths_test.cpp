@@ -110,4 +110,37 @@ TEST(TemporaryFileName, AttemptsGiveDistinctNamesAcrossTheWholeRange) {
     EXPECT_NE(TemporaryFileName(12, 1, 0), TemporaryFileName(12, 2, 0));
 }
 
+// The native name of the target that a save links its file under.
+TEST(NtPathOf, EachFormOfFullPath) {
+    const struct {
+        std::u16string full, nt;
+    } cases[] = {
+        {u"C:\\out\\a.bmp", u"\\??\\C:\\out\\a.bmp"},
+        {u"\\\\server\\share\\a.bmp", u"\\??\\UNC\\server\\share\\a.bmp"},
+        {u"\\\\?\\C:\\out\\a.bmp", u"\\??\\C:\\out\\a.bmp"},
+        {u"\\\\?\\UNC\\server\\share\\a.bmp", u"\\??\\UNC\\server\\share\\a.bmp"},
+        {u"\\\\.\\C:\\a.bmp", u"\\??\\C:\\a.bmp"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(NtPathOf(c.full) == c.nt);
+}
+
+// The echoed name keeps the outcome on one line and the terminal's state untouched.
+TEST(VisibleName, ControlCharactersShowAsQuestionMarks) {
+    const struct {
+        std::string name;
+        bool utf8;
+        std::string shown;
+    } cases[] = {
+        {"a\rb.png", true, "a?b.png"},
+        {"a\nb\tc\x1b[31m.png", true, "a?b?c?[31m.png"},
+        {std::string("x\0y", 3), true, "x?y"},
+        {"del\x7f", true, "del?"},
+        {"next\xc2\x85line \xc2\x9b", true, "next?line ?"}, // U+0085, U+009B
+        {"caf\xc3\xa9 \xc2\xa0\xe2\x80\xa8", true, "caf\xc3\xa9 \xc2\xa0\xe2\x80\xa8"}, // kept
+        {"\xc2\x85", false, "\xc2\x85"}, // code-page bytes, not UTF-8
+        {"plain name.png", true, "plain name.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VisibleName(c.name, c.utf8), c.shown) << c.name;
+}
+
 } // namespace

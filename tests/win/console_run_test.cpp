@@ -188,7 +188,7 @@ std::vector<uint8_t> WindowRoad(const std::string& source, int threshold,
                  reinterpret_cast<LPARAM>(slider));
     PumpUntilIdle();
     const int saved =
-        SaveWindowBitmap(target.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1);
+        SaveViewCanvas(target.c_str(), GetDlgItem(window, IDC_RESULT_VIEW), BI_RGB, 1);
     CloseMainWindow(window);
     FileList.clear();
     EXPECT_EQ(saved, 1);

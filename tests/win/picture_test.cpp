@@ -454,8 +454,7 @@ TEST_F(PictureRoad, FailedLoadKeepsThePictureShownAndSaysSo) {
     }
     // The picture kept is still the one saved.
     ASSERT_EQ(
-        SaveWindowBitmap((folder + "kept.bmp").c_str(), View(window, IDC_RESULT_VIEW), BI_RGB, 1),
-        1);
+        SaveViewCanvas((folder + "kept.bmp").c_str(), View(window, IDC_RESULT_VIEW), BI_RGB, 1), 1);
     std::vector<uint8_t> expected;
     ASSERT_TRUE(EncodeBmp1(ReferenceResult(px, 128).data(), 20, 10, expected));
     EXPECT_EQ(ReadFileBytes(folder + "kept.bmp"), expected);
@@ -584,7 +583,7 @@ TEST_F(PictureRoad, SavedFileIsTheEncodedResultShownOrMinimised) {
         // Saving over an existing file replaces it.
         const std::string shownPath = folder + tag + "-shown.bmp";
         WriteBytes(shownPath, std::vector<uint8_t>(5000, 0xAB));
-        ASSERT_EQ(SaveWindowBitmap(shownPath.c_str(), result, BI_RGB, 1), 1);
+        ASSERT_EQ(SaveViewCanvas(shownPath.c_str(), result, BI_RGB, 1), 1);
         const std::vector<uint8_t> shown = ReadFileBytes(shownPath);
         EXPECT_EQ(shown, expected);
         // The pixel rows are those GDI makes of the canvas at one bit per pixel.
@@ -596,7 +595,7 @@ TEST_F(PictureRoad, SavedFileIsTheEncodedResultShownOrMinimised) {
         PumpUntilIdle();
         ASSERT_TRUE(IsIconic(window));
         const std::string minimisedPath = folder + tag + "-minimised.bmp";
-        ASSERT_EQ(SaveWindowBitmap(minimisedPath.c_str(), result, BI_RGB, 1), 1);
+        ASSERT_EQ(SaveViewCanvas(minimisedPath.c_str(), result, BI_RGB, 1), 1);
         EXPECT_EQ(ReadFileBytes(minimisedPath), expected);
         ShowWindow(window, SW_RESTORE);
         PumpUntilIdle();
@@ -615,7 +614,7 @@ TEST_F(PictureRoad, LockedTargetIsLeftAsItWas) {
     HANDLE lock = CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(SaveWindowBitmap(target.c_str(), View(window, IDC_RESULT_VIEW), BI_RGB, 1), 0);
+    EXPECT_EQ(SaveViewCanvas(target.c_str(), View(window, IDC_RESULT_VIEW), BI_RGB, 1), 0);
     CloseHandle(lock);
     EXPECT_EQ(ReadFileBytes(target), before);
     const std::vector<std::string> entries = FolderEntries(folder);
@@ -630,7 +629,7 @@ TEST_F(PictureRoad, FailedWriteLeavesNoFileBehind) {
     const std::string targets[] = {folder + "nowhere\\out.bmp", folder + "sub", folder + "sub\\"};
     for (const std::string& t : targets) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(SaveWindowBitmap(t.c_str(), result, BI_RGB, 1), 0);
+        EXPECT_EQ(SaveViewCanvas(t.c_str(), result, BI_RGB, 1), 0);
     }
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"a.bmp", "sub"}));
     EXPECT_EQ(FolderEntries(folder + "sub\\"), (std::vector<std::string>{"inside.txt"}));
@@ -651,7 +650,7 @@ TEST_F(PictureRoad, LeftoverTemporaryFilesDoNotStopASave) {
     HWND result = View(window, IDC_RESULT_VIEW);
     for (const char* name : {"out.bmp", "o.bmp", "a much longer name of a result.bmp"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(SaveWindowBitmap((folder + name).c_str(), result, BI_RGB, 1), 1);
+        EXPECT_EQ(SaveViewCanvas((folder + name).c_str(), result, BI_RGB, 1), 1);
         std::vector<std::string> expected = before;
         expected.push_back(name);
         std::sort(expected.begin(), expected.end());
@@ -696,8 +695,8 @@ TEST_F(PictureRoad, ArgumentChecksShowTheirMessageWithoutOwner) {
             }
             return ++ticks > 6;
         });
-        EXPECT_EQ(SaveWindowBitmap(target.c_str(), View(window, IDC_RESULT_VIEW), c.compression,
-                                   c.bitCount),
+        EXPECT_EQ(SaveViewCanvas(target.c_str(), View(window, IDC_RESULT_VIEW), c.compression,
+                                 c.bitCount),
                   0);
         PumpUntil([&] { return !text.empty() || ticks > 6; }, 3000);
         if (c.message) {
