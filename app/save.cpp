@@ -124,14 +124,16 @@ int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
     if (!fileName || !*fileName || !canvas || canvas->width <= 0 || canvas->height <= 0) return 0;
     const uint64_t fileSize = Bmp1FileSize(canvas->width, canvas->height);
     if (fileSize == 0) return 0;
-    const size_t rowsSize = static_cast<size_t>(fileSize - kBmpPixelOffset);
-    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[rowsSize]);
-    if (!rows) return 0;
-    uint8_t fileHeader[14];
-    uint8_t block[kBmpHeaderBlock];
-    Bmp1Headers(canvas->width, canvas->height, fileHeader, block);
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[fileSize]);
+    if (!bytes) return 0;
+    Bmp1Headers(canvas->width, canvas->height, bytes.get(), bytes.get() + 14);
     GdiFlush();
-    Bmp1Rows(canvas->bits, canvas->width, canvas->height, rows.get());
+    Bmp1Rows(canvas->bits, canvas->width, canvas->height, bytes.get() + kBmpPixelOffset);
+    return SaveBmp1Bytes(fileName, bytes.get(), static_cast<size_t>(fileSize));
+}
+
+int SaveBmp1Bytes(const char* fileName, const uint8_t* bytes, size_t size) {
+    if (!fileName || !*fileName || !bytes) return 0;
 
     // Written beside the target and moved over it only once complete, so that a failed
     // write leaves neither a truncated file nor a damaged older one.
@@ -144,9 +146,7 @@ int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
     {
         ScopedFile file(CreateTemporaryBeside(target, temporary));
         if (!file) return 0;
-        ok = WriteAll(file.get(), fileHeader, sizeof fileHeader) &&
-             WriteAll(file.get(), block, sizeof block) &&
-             WriteAll(file.get(), rows.get(), rowsSize) && FlushFileBuffers(file.get()) &&
+        ok = WriteAll(file.get(), bytes, size) && FlushFileBuffers(file.get()) &&
              SetDeleteOnClose(file.get(), false);
     }
     // An interrupt waits for the move, and finds no temporary file after it.

@@ -2,6 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 // Writes the view's canvas as a 1-bpp BMP file. Returns 1 when the whole file was written
 // (and has replaced any older file of that name), 0 otherwise.
 int SaveWindowBitmap(const char* fileName, HWND window, DWORD compression, WORD bitCount);
@@ -14,3 +17,7 @@ struct Canvas;
 
 // Writes a canvas as a 1-bpp BMP file, the same way. Returns 1 or 0 as above.
 int SaveCanvasBitmap(const char* fileName, const Canvas* canvas);
+
+// Writes a whole file already laid out (a one-bit BMP's headers and rows) the same way.
+// Returns 1 or 0 as above.
+int SaveBmp1Bytes(const char* fileName, const uint8_t* bytes, size_t size);
