@@ -65,23 +65,21 @@ void ConvertFace(Bilevel& state, Canvas& strip) {
 }
 
 // Any other picture is drawn 1:1 over the button-face colour, strip by strip into a
-// strip-high canvas, with the picture placed so that the strip's rows fall on it. The last
-// strip is placed to end on the picture's last row, as the picture ends on a view's.
+// strip-high canvas, with the picture placed so that the strip's rows fall on it.
 Taken DrawStrips(GpImage* image, Bilevel& state) {
-    const int rows = std::min(kStripRows, state.height);
-    std::unique_ptr<Canvas> strip = CreateCanvas(state.width, rows, false, false);
+    std::unique_ptr<Canvas> strip =
+        CreateCanvas(state.width, std::min(kStripRows, state.height), false, false);
     if (!strip) return Taken::Refused;
     const REAL width = static_cast<REAL>(state.width), height = static_cast<REAL>(state.height);
     while (state.next < state.height) {
-        const int top = std::min(state.next, state.height - rows);
         FillCanvas(*strip, GetSysColorBrush(COLOR_BTNFACE));
         GpGraphics* g = nullptr;
         bool drawn = false;
         if (DllExports::GdipCreateFromHDC(strip->dc, &g) == Ok) {
             ScopedGraphics graphics(g);
+            const REAL top = static_cast<REAL>(-state.next);
             const bool ran = RunGuarded([&] {
-                drawn = DllExports::GdipDrawImageRect(g, image, 0.0f, static_cast<REAL>(-top),
-                                                      width, height) == Ok;
+                drawn = DllExports::GdipDrawImageRect(g, image, 0.0f, top, width, height) == Ok;
             });
             if (!ran) return Taken::Faulted;
         }
@@ -90,9 +88,7 @@ Taken DrawStrips(GpImage* image, Bilevel& state) {
             ConvertFace(state, *strip);
             break;
         }
-        const int skipped = state.next - top; // rows of an earlier strip
-        ConvertStrip(state, strip->bits + static_cast<size_t>(skipped) * state.width,
-                     rows - skipped);
+        ConvertStrip(state, strip->bits, strip->height);
     }
     return Taken::Done;
 }

@@ -177,6 +177,27 @@ void WriteMetafile(const std::string& path) {
     DeleteEnhMetaFile(CloseEnhMetaFile(dc));
 }
 
+// A metafile taller than several strips whose shapes cross from one strip into the next:
+// a slanted line, an ellipse and text, over a frame it leaves partly unpainted.
+void WriteTallMetafile(const std::string& path) {
+    const RECT frame{0, 0, 2500, 6000};
+    HDC dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
+    ASSERT_TRUE(dc);
+    HBRUSH brush = CreateSolidBrush(RGB(20, 160, 90));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Ellipse(dc, 5, 40, 80, 170);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(230, 200, 10));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 90, 220);
+    TextOutA(dc, 10, 60, "strip", 5);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+}
+
 // The window road: the picture loaded in the main window, the slider at the threshold,
 // the result view saved.
 std::vector<uint8_t> WindowRoad(const std::string& source, int threshold,
@@ -197,9 +218,10 @@ std::vector<uint8_t> WindowRoad(const std::string& source, int threshold,
 
 // The fixtures: every kind of picture the two roads take differently (read straight,
 // drawn over the frame, drawn over a full fill; a metafile), all of one size but the
-// metafile and the sample.
-std::vector<std::string> MakeFixtures(const std::string& folder) {
-    const int w = 37, h = 23;
+// metafile (and the sample, when asked for).
+std::vector<std::string> MakeFixtures(const std::string& folder, int w = 37, int h = 23,
+                                      bool withSample = true) {
+    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
     std::vector<uint32_t> opaque(w * h), alpha(w * h);
     for (int i = 0; i < w * h; ++i) {
         const uint32_t rgb = (static_cast<uint32_t>(i) * 2654435761u) & 0x00FFFFFFu;
@@ -208,26 +230,23 @@ std::vector<std::string> MakeFixtures(const std::string& folder) {
         const uint32_t a = (i % 3 == 0) ? 0u : (i % 3 == 1 ? 0x80u : 0xFFu);
         alpha[i] = (a << 24) | rgb;
     }
-    WriteBmp32(folder + "straight.bmp", w, h, opaque);
-    WriteEncoded(folder + "opaque.png", L"image/png", w, h, opaque);
-    WriteEncoded(folder + "alpha.png", L"image/png", w, h, alpha);
-    WriteEncoded(folder + "photo.jpg", L"image/jpeg", w, h, opaque);
-    WriteIndexed(folder + "palette.gif", L"image/gif", w, h);
-    WriteIndexed(folder + "indexed.png", L"image/png", w, h);
-    WriteEncoded(folder + "layers.tif", L"image/tiff", w, h, alpha);
+    const std::string base = folder + tag;
+    WriteBmp32(base + "straight.bmp", w, h, opaque);
+    WriteEncoded(base + "opaque.png", L"image/png", w, h, opaque);
+    WriteEncoded(base + "alpha.png", L"image/png", w, h, alpha);
+    WriteEncoded(base + "photo.jpg", L"image/jpeg", w, h, opaque);
+    WriteIndexed(base + "palette.gif", L"image/gif", w, h);
+    WriteIndexed(base + "indexed.png", L"image/png", w, h);
+    WriteEncoded(base + "layers.tif", L"image/tiff", w, h, alpha);
     WriteMetafile(folder + "part.emf");
-    const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
-    EXPECT_TRUE(source);
-    const std::vector<std::string> names = {folder + "alpha.png",
-                                            folder + "straight.bmp",
-                                            folder + "indexed.png",
-                                            folder + "opaque.png",
-                                            folder + "palette.gif",
-                                            folder + "part.emf",
-                                            folder + "photo.jpg",
-                                            folder + "layers.tif",
-                                            std::string(source ? source : ".") +
-                                                "/samples/dusk.png"};
+    std::vector<std::string> names = {
+        base + "alpha.png",   base + "straight.bmp", base + "indexed.png", base + "opaque.png",
+        base + "palette.gif", folder + "part.emf",   base + "photo.jpg",   base + "layers.tif"};
+    if (withSample) {
+        const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
+        EXPECT_TRUE(source);
+        names.push_back(std::string(source ? source : ".") + "/samples/dusk.png");
+    }
     for (const std::string& name : names) {
         // Every fixture decodes (else a window would stop at its error box).
         Gdiplus::GpImage* decoded = LoadPicture(name);
@@ -237,11 +256,20 @@ std::vector<std::string> MakeFixtures(const std::string& folder) {
     return names;
 }
 
+// The console run takes a picture in strips of rows, the window whole: the files are the
+// same for every kind of picture, one strip or several, a last strip cut short, one pixel
+// wide or high.
 TEST(ConsoleRun, WritesTheSameBytesAsTheWindow) {
     StartTestServices();
     ASSERT_TRUE(Text().Ready());
     const std::string folder = ScratchFolder("two_roads");
-    const std::vector<std::string> names = MakeFixtures(folder);
+    std::vector<std::string> names = MakeFixtures(folder);
+    for (SIZE size : {SIZE{41, 150}, SIZE{1, 150}, SIZE{150, 1}, SIZE{70, 128}}) {
+        for (const std::string& name : MakeFixtures(folder, size.cx, size.cy, false))
+            if (name != folder + "part.emf") names.push_back(name); // the metafile once
+    }
+    WriteTallMetafile(folder + "tall.emf");
+    names.push_back(folder + "tall.emf");
     ASSERT_FALSE(testing::Test::HasFailure());
     for (const std::string& name : names) {
         for (int threshold : {128, 77}) {
@@ -268,8 +296,7 @@ TEST(ConsoleRun, BatchWritesTheSameBytesAsConsoleRuns) {
     StartTestServices();
     ASSERT_TRUE(Text().Ready());
     const std::string folder = ScratchFolder("batch_roads");
-    std::vector<std::string> names = MakeFixtures(folder);
-    names.pop_back(); // the sample lies outside the scratch folder
+    const std::vector<std::string> names = MakeFixtures(folder, 37, 23, false);
     ASSERT_FALSE(testing::Test::HasFailure());
     std::string list;
     for (const std::string& name : names) list += name + "\r";
