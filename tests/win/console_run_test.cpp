@@ -1,6 +1,7 @@
 #include "tests/win/harness.h"
 
 #include "app/console.h"
+#include "app/convert.h"
 #include "app/decode.h"
 #include "app/save.h"
 #include "app/state.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -286,6 +288,36 @@ TEST(ConsoleRun, WritesTheSameBytesAsTheWindow) {
             Text().Next();
             EXPECT_EQ(ReadFileBytes(consoleFile), byWindow);
         }
+    }
+}
+
+// Conversions on several threads at once share nothing: each writes the file a conversion
+// alone writes, whichever road its picture takes (read in strips, drawn in strips).
+TEST(ConsoleRun, ConversionsOnSeveralThreadsAtOnce) {
+    StartTestServices();
+    const std::string folder = ScratchFolder("threads");
+    const std::vector<std::string> names = MakeFixtures(folder, 41, 150, false);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    std::vector<std::vector<uint8_t>> alone;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string target = folder + "alone" + std::to_string(i) + ".bmp";
+        ASSERT_EQ(ConvertFile(names[i], target, 100), 0);
+        alone.push_back(ReadFileBytes(target));
+    }
+    const size_t runs = names.size() * 3;
+    std::vector<int> status(runs, -1);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < runs; ++k)
+        threads.emplace_back([&, k] {
+            status[k] = ConvertFile(names[k % names.size()],
+                                    folder + "t" + std::to_string(k) + ".bmp", 100);
+        });
+    for (std::thread& t : threads) t.join();
+    for (size_t k = 0; k < runs; ++k) {
+        SCOPED_TRACE(names[k % names.size()]);
+        EXPECT_EQ(status[k], 0);
+        EXPECT_EQ(ReadFileBytes(folder + "t" + std::to_string(k) + ".bmp"),
+                  alone[k % names.size()]);
     }
 }
 
