@@ -26,16 +26,6 @@ std::wstring FolderOf(const std::wstring& path) {
     return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep + 1);
 }
 
-// The three parts of a BMP file, in the order they are written.
-struct Bmp1Parts {
-    const uint8_t* fileHeader;
-    size_t fileHeaderSize;
-    const uint8_t* block;
-    size_t blockSize;
-    const uint8_t* rows;
-    size_t rowsSize;
-};
-
 bool WriteAll(HANDLE file, const void* data, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
@@ -189,15 +179,13 @@ enum class Outcome { Saved, Failed, NoHardLinks };
 // hard links) the file is marked to go from its creation to its close and appears under the
 // target's name in one step; otherwise the mark is cleared before the move, and only an
 // interrupt, not a kill, can still remove the file in that instant.
-Outcome SaveBeside(const std::wstring& target, const Bmp1Parts& parts, bool byLink) {
+Outcome SaveBeside(const std::wstring& target, const uint8_t* bytes, size_t size, bool byLink) {
     std::wstring temporary;
     ScopedFile file(CreateTemporaryBeside(target, byLink, temporary));
     if (!file) return Outcome::Failed;
     const auto entry = AddTemporary(temporary);
     Reached(SaveStep::Created);
-    bool ok = WriteAll(file.get(), parts.fileHeader, parts.fileHeaderSize) &&
-              WriteAll(file.get(), parts.block, parts.blockSize) &&
-              WriteAll(file.get(), parts.rows, parts.rowsSize);
+    bool ok = WriteAll(file.get(), bytes, size);
     if (ok) Reached(SaveStep::Written);
     ok = ok && FlushFileBuffers(file.get());
     if (ok) Reached(SaveStep::Flushed);
@@ -266,15 +254,16 @@ int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
     if (!fileName || !*fileName || !canvas || canvas->width <= 0 || canvas->height <= 0) return 0;
     const uint64_t fileSize = Bmp1FileSize(canvas->width, canvas->height);
     if (fileSize == 0) return 0;
-    const size_t rowsSize = static_cast<size_t>(fileSize - kBmpPixelOffset);
-    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[rowsSize]);
-    if (!rows) return 0;
-    uint8_t fileHeader[14];
-    uint8_t block[kBmpHeaderBlock];
-    Bmp1Headers(canvas->width, canvas->height, fileHeader, block);
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[fileSize]);
+    if (!bytes) return 0;
+    Bmp1Headers(canvas->width, canvas->height, bytes.get(), bytes.get() + 14);
     GdiFlush();
-    Bmp1Rows(canvas->bits, canvas->width, canvas->height, rows.get());
-    const Bmp1Parts parts{fileHeader, sizeof fileHeader, block, sizeof block, rows.get(), rowsSize};
+    Bmp1Rows(canvas->bits, canvas->width, canvas->height, bytes.get() + kBmpPixelOffset);
+    return SaveFileBytes(fileName, bytes.get(), static_cast<size_t>(fileSize));
+}
+
+int SaveFileBytes(const char* fileName, const uint8_t* bytes, size_t size) {
+    if (!fileName || !*fileName || !bytes) return 0;
 
     // Written beside the target and put over it only once complete, so that a failed
     // write leaves neither a truncated file nor a damaged older one.
@@ -283,8 +272,8 @@ int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
     // An older target that another program holds open is not replaced.
     const std::wstring target = FullPathOf(AnsiToWide(fileName));
     if (target.empty()) return 0;
-    Outcome outcome = SaveBeside(target, parts, true);
-    if (outcome == Outcome::NoHardLinks) outcome = SaveBeside(target, parts, false);
+    Outcome outcome = SaveBeside(target, bytes, size, true);
+    if (outcome == Outcome::NoHardLinks) outcome = SaveBeside(target, bytes, size, false);
     return outcome == Outcome::Saved ? 1 : 0;
 }
 

@@ -1,6 +1,10 @@
-// Saving a result view as a one-bit BMP file.
+// Saving results: a view's canvas as a one-bit BMP file, or a file laid out whole, through
+// one safe write.
 #pragma once
 #include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
 
 // Writes the canvas of a picture view as a 1-bpp BMP file. Returns 1 when the whole file
 // was written (and has replaced any older file of that name), 0 otherwise.
@@ -29,3 +33,8 @@ enum class SaveStep { Created, Written, Flushed, Moved, Closed };
 // Called after each step of every save; none by default. Only a program that must stop a
 // save at a given step (to show what a kill there leaves) sets one.
 void SetSaveStepHook(void (*hook)(SaveStep step));
+
+// Writes a whole file already laid out (a one-bit BMP's headers and rows, or any other
+// format's bytes) the same way.
+// Returns 1 or 0 as above.
+int SaveFileBytes(const char* fileName, const uint8_t* bytes, size_t size);

@@ -6,11 +6,20 @@
 #   2. 12-megapixel pictures (photo-like, noise and smooth PNG, and a JPEG): duskmoor
 #      against ImageMagick's fastest command for the same 1-bpp BMP;
 #   3. the peak memory of the 12-megapixel console run above that of the small picture's
-#      run, against the decoded picture (4 bytes a pixel).
+#      run, against the decoded picture (4 bytes a pixel);
+#   4. with BENCH_BASE: the console runs of a 12-megapixel photo-like picture (gradients,
+#      noise and hard edges) as PNG and as JPEG q90 against an earlier build, side by side
+#      with ImageMagick and the floor, and the peak memory of both builds.
 #
 #   bench/headless_bench.sh            (after tools/test.sh or tools/run.sh has built)
 # Settings: BENCH_RUNS (hyperfine runs per command and round, 10), BENCH_ROUNDS (3),
-# BENCH_WORK (where the pictures are made and kept between runs).
+# BENCH_WORK (where the pictures are made and kept between runs), BENCH_BASE (the
+# duskmoor.exe of an earlier build to compare with), for instance that of 8842168:
+#   git clone -q . /tmp/base && git -C /tmp/base checkout -q 8842168
+#   cmake -S /tmp/base -B /tmp/base/build-win -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+#     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake --build /tmp/base/build-win --target duskmoor -j"$(nproc)"
+#   BENCH_BASE=/tmp/base/build-win/bin/duskmoor.exe bench/headless_bench.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/env.sh"
 unset DISPLAY WAYLAND_DISPLAY
@@ -19,13 +28,11 @@ WORK=${BENCH_WORK:-$BUILD/bench/headless}
 EXE=$BUILD/win/bin/duskmoor.exe
 FLOOR=$BUILD/win/bench/win_floor.exe
 CONVERT=/usr/bin/convert # ImageMagick's own program
-for f in "$EXE" "$FLOOR"; do
+BASE=${BENCH_BASE:-}
+for f in "$EXE" "$FLOOR" $BASE; do
   [ -f "$f" ] || { echo "missing $f: build first (tools/test.sh)" >&2; exit 1; }
 done
-if ! command -v hyperfine >/dev/null || [ ! -x "$CONVERT" ] || [ ! -x /usr/bin/time ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get install -y -qq --no-install-recommends hyperfine imagemagick time >/dev/null
-fi
+"$ROOT/tools/install-deps.sh" # hyperfine, ImageMagick, time
 
 mkdir -p "$WORK"
 cd "$WORK"
@@ -35,6 +42,14 @@ cd "$WORK"
 [ -f smooth.png ] || "$CONVERT" -size 4000x3000 gradient:navy-orange -depth 8 PNG24:smooth.png
 [ -f photo.jpg ] || "$CONVERT" photo.png -quality 90 photo.jpg
 [ -f bw.png ] || "$CONVERT" xc:black xc:white +append PNG8:bw.png
+[ -f edges.png ] || "$CONVERT" -size 4000x3000 -seed 7 plasma:fractal \
+  -fill '#202020' -draw 'rectangle 400,300 1500,1400' -fill '#f0f0f0' \
+  -draw 'circle 2900,1900 2900,2700' -draw 'polygon 1800,200 3800,900 2200,1300' \
+  -attenuate 0.4 +noise Gaussian -depth 8 PNG24:edges.png
+[ -f edges.jpg ] || "$CONVERT" edges.png -quality 90 edges.jpg
+# The same with a transparency gradient: drawn over the window colour, not read.
+[ -f clear.png ] || "$CONVERT" edges.png \( -size 4000x3000 gradient: \) -alpha off \
+  -compose CopyOpacity -composite PNG32:clear.png
 
 # Wine's server stays up between the runs; no desktop and no display are started.
 wineserver -p >/dev/null 2>&1 || true
@@ -81,13 +96,36 @@ for p in photo.png smooth.png photo.jpg; do
 done
 
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-base=$(peak_kb wine "$EXE" small.png -128 out.bmp)
-large=$(peak_kb wine "$EXE" photo.png -128 out.bmp)
-/usr/bin/python3 - "$base" "$large" <<'PY'
+peak_line() { # label exe picture: the peak of its console run above the small picture's
+  local base large
+  base=$(peak_kb wine "$2" small.png -128 out.bmp)
+  large=$(peak_kb wine "$2" "$3" -128 out.bmp)
+  /usr/bin/python3 - "$1" "$3" "$base" "$large" <<'PY'
 import sys
-base, large = int(sys.argv[1]), int(sys.argv[2])
+label, picture, base, large = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 decoded = 4000 * 3000 * 4 / 1024
-print(f"peak memory: small picture {base / 1024:.0f} MB, 12 MP {large / 1024:.0f} MB; "
+print(f"  {label:<9} {picture:<10} small picture {base / 1024:.0f} MB, 12 MP {large / 1024:.0f} MB; "
       f"above the base {(large - base) / 1024:.0f} MB = {(large - base) / decoded:.2f} x "
       f"the decoded picture ({decoded / 1024:.0f} MB)")
 PY
+}
+echo "peak memory:"
+peak_line duskmoor "$EXE" photo.png
+
+[ -n "$BASE" ] || exit 0
+echo "console runs of a photo-like 12-megapixel picture against the build at $BASE:"
+for p in edges.png edges.jpg clear.png; do
+  median_pair "duskmoor $p" "wine $EXE $p -128 out.bmp" base "wine $BASE $p -128 base.bmp"
+  cmp -s out.bmp base.bmp || echo "  the two builds wrote different files for $p" >&2
+done
+echo "the same pictures through the floor and ImageMagick:"
+for p in edges.png edges.jpg; do
+  median_pair "duskmoor $p" "wine $EXE $p -128 out.bmp" floor "wine $FLOOR $p"
+  median_pair "duskmoor $p" "wine $EXE $p -128 out.bmp" convert \
+    "$CONVERT $p -intensity Rec601Luma -threshold 50% +dither -remap bw.png BMP3:im.bmp"
+done
+echo "peak memory of both builds:"
+for p in edges.png edges.jpg clear.png; do
+  peak_line duskmoor "$EXE" "$p"
+  peak_line base "$BASE" "$p"
+done

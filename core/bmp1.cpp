@@ -47,30 +47,33 @@ void Bmp1Headers(int32_t width, int32_t height, uint8_t fileHeader[14], uint8_t 
     block[44] = block[45] = block[46] = 255;
 }
 
-void Bmp1Rows(const uint32_t* pixels, int32_t width, int32_t height, uint8_t* rows) {
-    const size_t stride = static_cast<size_t>(Bmp1RowBytes(width));
+void Bmp1PackRow(const uint32_t* pixels, int32_t width, uint8_t* row, size_t bytes) {
     const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
-    const size_t used = (w + 7) / 8; // bytes of a row that hold pixels
     // A row goes through in chunks: first a flag byte (0 or 1) per pixel, a loop without
     // branches, then eight flags at a time gathered into one byte, the leftmost pixel in
     // the most significant bit (the multiply moves flag k to bit 7 - k of the top byte).
     constexpr size_t kChunk = 512;
     uint8_t flags[kChunk];
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* src = pixels + static_cast<size_t>(height - 1 - y) * w;
-        uint8_t* dst = rows + static_cast<size_t>(y) * stride;
-        for (size_t x0 = 0; x0 < w; x0 += kChunk) {
-            const size_t n = w - x0 < kChunk ? w - x0 : kChunk;
-            for (size_t i = 0; i < n; ++i) flags[i] = (src[x0 + i] & 0x00FFFFFFu) != 0;
-            for (size_t i = n; i % 8 != 0; ++i) flags[i] = 0;
-            for (size_t i = 0; i < n; i += 8) {
-                uint64_t eight = 0;
-                for (size_t k = 0; k < 8; ++k) eight |= uint64_t{flags[i + k]} << (8 * k);
-                dst[(x0 + i) / 8] = static_cast<uint8_t>((eight * 0x8040201008040201ull) >> 56);
-            }
+    for (size_t x0 = 0; x0 < w; x0 += kChunk) {
+        const size_t n = w - x0 < kChunk ? w - x0 : kChunk;
+        for (size_t i = 0; i < n; ++i) flags[i] = (pixels[x0 + i] & 0x00FFFFFFu) != 0;
+        for (size_t i = n; i % 8 != 0; ++i) flags[i] = 0;
+        for (size_t i = 0; i < n; i += 8) {
+            uint64_t eight = 0;
+            for (size_t k = 0; k < 8; ++k) eight |= uint64_t{flags[i + k]} << (8 * k);
+            row[(x0 + i) / 8] = static_cast<uint8_t>((eight * 0x8040201008040201ull) >> 56);
         }
-        std::memset(dst + used, 0, stride - used);
     }
+    const size_t used = (w + 7) / 8; // bytes of the row that hold pixels
+    if (bytes > used) std::memset(row + used, 0, bytes - used);
+}
+
+void Bmp1Rows(const uint32_t* pixels, int32_t width, int32_t height, uint8_t* rows) {
+    const size_t stride = static_cast<size_t>(Bmp1RowBytes(width));
+    const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+    for (int32_t y = 0; y < height; ++y)
+        Bmp1PackRow(pixels + static_cast<size_t>(height - 1 - y) * w, width,
+                    rows + static_cast<size_t>(y) * stride, stride);
 }
 
 bool EncodeBmp1(const uint32_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>& out) {

@@ -24,3 +24,8 @@ bool EncodeBmp1(const uint32_t* pixels, int32_t width, int32_t height, std::vect
 // The three pieces the writer emits: 14-byte file header, 1076-byte header block, pixel rows.
 void Bmp1Headers(int32_t width, int32_t height, uint8_t fileHeader[14], uint8_t block[1076]);
 void Bmp1Rows(const uint32_t* pixels, int32_t width, int32_t height, uint8_t* rows);
+
+// Packs one row of black-and-white 0x00RRGGBB pixels (white as above) into a one-bit row of
+// `bytes` bytes: the leftmost pixel in the most significant bit of the first byte, a set bit
+// white, every bit after the last pixel clear.
+void Bmp1PackRow(const uint32_t* pixels, int32_t width, uint8_t* row, size_t bytes);

@@ -67,15 +67,15 @@ def colours_ending_in_half():
     return found
 
 
-def make_fixture():
-    """A 37 x 9 picture: every grey, every colour ending in .5, then mixed colours."""
-    width, height = 37, 9
+def make_fixture(width=37, height=9):
+    """A picture (37 x 9 unless told): every grey, every colour ending in .5, then mixed
+    colours, as many of them as it holds."""
     pixels = [(v, v, v) for v in range(256)] + colours_ending_in_half()
     seed = 12345
     while len(pixels) < width * height:
         seed = (seed * 1103515245 + 12345) % (1 << 31)
         pixels.append(((seed >> 7) & 255, (seed >> 15) & 255, (seed >> 23) & 255))
-    return width, height, pixels
+    return width, height, pixels[:width * height]
 
 
 def png_bytes(width, height, pixels):
@@ -257,6 +257,18 @@ def fixture_at(*names):
     return setup
 
 
+# Pictures the program takes in several strips of rows, the last one cut short, and pictures
+# one pixel wide or high.
+SHAPED = {name: make_fixture(w, h) for name, w, h in
+          (("tall.png", 37, 150), ("thin.png", 1, 150), ("flat.png", 300, 1))}
+
+
+def shaped_at(name):
+    def setup(folder, config, windows_folder):
+        put(os.path.join(folder, name), png_bytes(*SHAPED[name]))
+    return setup
+
+
 def with_stale(name, *fixture_names):
     def setup(folder, config, windows_folder):
         fixture_at(*fixture_names)(folder, config, windows_folder)
@@ -345,6 +357,9 @@ CASES = [
      ["fixture.png", "-128",
       "{dir}\\" + LONG_FOLDERS.replace("/", "\\") + "\\" + "t" * 200 + ".bmp"],
      "Error converting fixture.png", 2, {}),
+    *((f"{name} of {SHAPED[name][0]} x {SHAPED[name][1]}", shaped_at(name),
+       [name, "-100", "out.bmp"], ok.format("out.bmp", 100), 0,
+       {"out.bmp": bmp_bytes(*SHAPED[name], 100)}) for name in SHAPED),
     ("names after the third", fixture_at("fixture.png"),
      ["fixture.png", "-101", "out.bmp", "extra.bmp", "-7"], ok.format("out.bmp", 101), 0,
      {"out.bmp": result(101)}),

@@ -1,6 +1,7 @@
 #include "tests/win/harness.h"
 
 #include "app/console.h"
+#include "app/convert.h"
 #include "app/decode.h"
 #include "app/save.h"
 #include "app/state.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -177,6 +179,27 @@ void WriteMetafile(const std::string& path) {
     DeleteEnhMetaFile(CloseEnhMetaFile(dc));
 }
 
+// A metafile taller than several strips whose shapes cross from one strip into the next:
+// a slanted line, an ellipse and text, over a frame it leaves partly unpainted.
+void WriteTallMetafile(const std::string& path) {
+    const RECT frame{0, 0, 2500, 6000};
+    HDC dc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, nullptr);
+    ASSERT_TRUE(dc);
+    HBRUSH brush = CreateSolidBrush(RGB(20, 160, 90));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Ellipse(dc, 5, 40, 80, 170);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(230, 200, 10));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 90, 220);
+    TextOutA(dc, 10, 60, "strip", 5);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+}
+
 // The window road: the picture loaded in the main window, the slider at the threshold,
 // the result view saved.
 std::vector<uint8_t> WindowRoad(const std::string& source, int threshold,
@@ -197,9 +220,10 @@ std::vector<uint8_t> WindowRoad(const std::string& source, int threshold,
 
 // The fixtures: every kind of picture the two roads take differently (read straight,
 // drawn over the frame, drawn over a full fill; a metafile), all of one size but the
-// metafile and the sample.
-std::vector<std::string> MakeFixtures(const std::string& folder) {
-    const int w = 37, h = 23;
+// metafile (and the sample, when asked for).
+std::vector<std::string> MakeFixtures(const std::string& folder, int w = 37, int h = 23,
+                                      bool withSample = true) {
+    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
     std::vector<uint32_t> opaque(w * h), alpha(w * h);
     for (int i = 0; i < w * h; ++i) {
         const uint32_t rgb = (static_cast<uint32_t>(i) * 2654435761u) & 0x00FFFFFFu;
@@ -208,26 +232,23 @@ std::vector<std::string> MakeFixtures(const std::string& folder) {
         const uint32_t a = (i % 3 == 0) ? 0u : (i % 3 == 1 ? 0x80u : 0xFFu);
         alpha[i] = (a << 24) | rgb;
     }
-    WriteBmp32(folder + "straight.bmp", w, h, opaque);
-    WriteEncoded(folder + "opaque.png", L"image/png", w, h, opaque);
-    WriteEncoded(folder + "alpha.png", L"image/png", w, h, alpha);
-    WriteEncoded(folder + "photo.jpg", L"image/jpeg", w, h, opaque);
-    WriteIndexed(folder + "palette.gif", L"image/gif", w, h);
-    WriteIndexed(folder + "indexed.png", L"image/png", w, h);
-    WriteEncoded(folder + "layers.tif", L"image/tiff", w, h, alpha);
+    const std::string base = folder + tag;
+    WriteBmp32(base + "straight.bmp", w, h, opaque);
+    WriteEncoded(base + "opaque.png", L"image/png", w, h, opaque);
+    WriteEncoded(base + "alpha.png", L"image/png", w, h, alpha);
+    WriteEncoded(base + "photo.jpg", L"image/jpeg", w, h, opaque);
+    WriteIndexed(base + "palette.gif", L"image/gif", w, h);
+    WriteIndexed(base + "indexed.png", L"image/png", w, h);
+    WriteEncoded(base + "layers.tif", L"image/tiff", w, h, alpha);
     WriteMetafile(folder + "part.emf");
-    const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
-    EXPECT_TRUE(source);
-    const std::vector<std::string> names = {folder + "alpha.png",
-                                            folder + "straight.bmp",
-                                            folder + "indexed.png",
-                                            folder + "opaque.png",
-                                            folder + "palette.gif",
-                                            folder + "part.emf",
-                                            folder + "photo.jpg",
-                                            folder + "layers.tif",
-                                            std::string(source ? source : ".") +
-                                                "/samples/dusk.png"};
+    std::vector<std::string> names = {
+        base + "alpha.png",   base + "straight.bmp", base + "indexed.png", base + "opaque.png",
+        base + "palette.gif", folder + "part.emf",   base + "photo.jpg",   base + "layers.tif"};
+    if (withSample) {
+        const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
+        EXPECT_TRUE(source);
+        names.push_back(std::string(source ? source : ".") + "/samples/dusk.png");
+    }
     for (const std::string& name : names) {
         // Every fixture decodes (else a window would stop at its error box).
         Gdiplus::GpImage* decoded = LoadPicture(name);
@@ -237,11 +258,20 @@ std::vector<std::string> MakeFixtures(const std::string& folder) {
     return names;
 }
 
+// The console run takes a picture in strips of rows, the window whole: the files are the
+// same for every kind of picture, one strip or several, a last strip cut short, one pixel
+// wide or high.
 TEST(ConsoleRun, WritesTheSameBytesAsTheWindow) {
     StartTestServices();
     ASSERT_TRUE(Text().Ready());
     const std::string folder = ScratchFolder("two_roads");
-    const std::vector<std::string> names = MakeFixtures(folder);
+    std::vector<std::string> names = MakeFixtures(folder);
+    for (SIZE size : {SIZE{41, 150}, SIZE{1, 150}, SIZE{150, 1}, SIZE{70, 128}}) {
+        for (const std::string& name : MakeFixtures(folder, size.cx, size.cy, false))
+            if (name != folder + "part.emf") names.push_back(name); // the metafile once
+    }
+    WriteTallMetafile(folder + "tall.emf");
+    names.push_back(folder + "tall.emf");
     ASSERT_FALSE(testing::Test::HasFailure());
     for (const std::string& name : names) {
         for (int threshold : {128, 77}) {
@@ -261,6 +291,36 @@ TEST(ConsoleRun, WritesTheSameBytesAsTheWindow) {
     }
 }
 
+// Conversions on several threads at once share nothing: each writes the file a conversion
+// alone writes, whichever road its picture takes (read in strips, drawn in strips).
+TEST(ConsoleRun, ConversionsOnSeveralThreadsAtOnce) {
+    StartTestServices();
+    const std::string folder = ScratchFolder("threads");
+    const std::vector<std::string> names = MakeFixtures(folder, 41, 150, false);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    std::vector<std::vector<uint8_t>> alone;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string target = folder + "alone" + std::to_string(i) + ".bmp";
+        ASSERT_EQ(ConvertFile(names[i], target, 100), 0);
+        alone.push_back(ReadFileBytes(target));
+    }
+    const size_t runs = names.size() * 3;
+    std::vector<int> status(runs, -1);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < runs; ++k)
+        threads.emplace_back([&, k] {
+            status[k] = ConvertFile(names[k % names.size()],
+                                    folder + "t" + std::to_string(k) + ".bmp", 100);
+        });
+    for (std::thread& t : threads) t.join();
+    for (size_t k = 0; k < runs; ++k) {
+        SCOPED_TRACE(names[k % names.size()]);
+        EXPECT_EQ(status[k], 0);
+        EXPECT_EQ(ReadFileBytes(folder + "t" + std::to_string(k) + ".bmp"),
+                  alone[k % names.size()]);
+    }
+}
+
 // A batch draws each picture into the views of the last one when the size is the same:
 // every result is still the console run's file, whatever came before it (a transparent
 // picture after an opaque one, a size change and back). The views are made once per size.
@@ -268,8 +328,7 @@ TEST(ConsoleRun, BatchWritesTheSameBytesAsConsoleRuns) {
     StartTestServices();
     ASSERT_TRUE(Text().Ready());
     const std::string folder = ScratchFolder("batch_roads");
-    std::vector<std::string> names = MakeFixtures(folder);
-    names.pop_back(); // the sample lies outside the scratch folder
+    const std::vector<std::string> names = MakeFixtures(folder, 37, 23, false);
     ASSERT_FALSE(testing::Test::HasFailure());
     std::string list;
     for (const std::string& name : names) list += name + "\r";
