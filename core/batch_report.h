@@ -1,16 +1,7 @@
 // The batch run's bookkeeping and texts: what each name's outcome counts as, the lines of
-// the "Log" box, the summary, the compact layout, and the name a result is written under.
+// the "Log" box and the summary.
 #pragma once
 #include <string>
-
-// The compact batch layout of the main window: help button and status line moved up,
-// outer window size.
-constexpr int kBatchHelpX = 4;
-constexpr int kBatchHelpY = 32;
-constexpr int kBatchStatusX = 25;
-constexpr int kBatchStatusY = 32;
-constexpr int kBatchWindowWidth = 404;
-constexpr int kBatchWindowHeight = 86;
 
 // "Save N bitmaps".
 std::string BatchSaveCaption(int names);
