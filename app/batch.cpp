@@ -51,10 +51,10 @@ int64_t PixelsOf(const std::string& source) {
 }
 
 // How the run compares a name with the others.
-NameKey KeyOf(const std::string& name) {
+NameKey KeyOf(const std::string& name, FolderCache& folders) {
     std::wstring full = FullPathOf(AnsiToWide(name));
     if (full.empty()) full = AnsiToWide(name);
-    return NameKey{FileIdentity(full), ComparedName(full)};
+    return NameKeyOf(full, folders);
 }
 
 // True when the file is a picture the program can take: one it may not write the result
@@ -138,6 +138,7 @@ void RunBatch(HWND window) {
     // a result of the run is not taken for a source it was not.
     std::vector<Picture> pictures(count);
     std::vector<NameKey> sourceKeys(count);
+    FolderCache folders;
     size_t toConvert = 0;
     for (size_t i = 0; i < count; ++i) {
         Picture& p = pictures[i];
@@ -146,7 +147,7 @@ void RunBatch(HWND window) {
         if (!NameCarriedWhole(p.source, utf8)) {
             p.outcome = BatchOutcome::NotLoaded; // the name cannot reach the file system whole
         } else if (FileExists(p.source)) {
-            sourceKeys[i] = KeyOf(p.source);
+            sourceKeys[i] = KeyOf(p.source, folders);
             ++toConvert;
             continue;
         }
@@ -186,7 +187,7 @@ void RunBatch(HWND window) {
             for (; open && next < count && inWork < workers; ++next) {
                 Picture& p = pictures[next];
                 if (p.collected) continue; // decided at the start
-                p.targetKey = KeyOf(p.target);
+                p.targetKey = KeyOf(p.target, folders);
                 if (BatchTargetBusy(plan, p.targetKey)) break;
                 p.pixels = PixelsOf(p.source);
                 if (inWork > 0 && pixelsInWork + p.pixels > kPixelsInWork) break;

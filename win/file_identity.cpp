@@ -2,6 +2,8 @@
 
 #include "win/guards.h"
 
+#include <winternl.h>
+
 #include <cstdio>
 
 namespace {
@@ -17,6 +19,10 @@ std::string Hex(const void* data, size_t size) {
     return text;
 }
 
+std::string Bytes(const std::wstring& text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
 // Upper case as the system folds names, with no language's rules.
 std::wstring Folded(const std::wstring& text) {
     if (text.empty()) return text;
@@ -27,47 +33,68 @@ std::wstring Folded(const std::wstring& text) {
     return n == static_cast<int>(text.size()) ? folded : text;
 }
 
-// FILE_ID_INFO and its class number, which Windows 8 added and the headers for Windows 7
-// leave out; the system before it refuses the class, and the older record is asked instead.
-struct FileIdRecord {
-    ULONGLONG volume;
-    BYTE id[16];
-};
-constexpr FILE_INFO_BY_HANDLE_CLASS kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+// The existing file or folder a path reaches, opened for its attributes only.
+HANDLE OpenForAttributes(const std::wstring& path) {
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
 
-std::string Bytes(const std::wstring& text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+// The id of an open file on its volume, as text; empty when the system does not tell.
+std::string FileIdOf(HANDLE file) {
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER id{};
+    if (NtQueryInformationFile(file, &status, &id, sizeof id,
+                               static_cast<FILE_INFORMATION_CLASS>(6)) !=
+        0) // FileInternalInformation
+        return std::string();
+    return Hex(&id, sizeof id);
+}
+
+const FolderFacts& FactsOf(const std::wstring& folder, FolderCache& folders) {
+    const auto known = folders.find(folder);
+    if (known != folders.end()) return known->second;
+    FolderFacts facts;
+    ScopedFile handle(OpenForAttributes(folder));
+    DWORD serial = 0;
+    if (handle && GetVolumeInformationByHandleW(handle.get(), nullptr, 0, &serial, nullptr, nullptr,
+                                                nullptr, 0)) {
+        facts.volume = Hex(&serial, sizeof serial);
+        const std::string id = FileIdOf(handle.get());
+        if (!id.empty()) facts.identity = facts.volume + ":" + id;
+    }
+    return folders.emplace(folder, facts).first->second;
 }
 
 } // namespace
 
-std::string FileIdentity(const std::wstring& fullPath) {
-    ScopedFile file(CreateFileW(fullPath.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file) return std::string();
-    FileIdRecord id{};
-    if (GetFileInformationByHandleEx(file.get(), kFileIdInfo, &id, sizeof id))
-        return "v" + Hex(&id.volume, sizeof id.volume) + "f" + Hex(id.id, sizeof id.id);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.get(), &info)) return std::string();
-    return "w" + Hex(&info.dwVolumeSerialNumber, sizeof info.dwVolumeSerialNumber) + "i" +
-           Hex(&info.nFileIndexHigh, sizeof info.nFileIndexHigh) +
-           Hex(&info.nFileIndexLow, sizeof info.nFileIndexLow);
-}
-
-std::string ComparedName(const std::wstring& fullPath) {
+NameKey NameKeyOf(const std::wstring& fullPath, FolderCache& folders) {
+    NameKey key;
     std::wstring path = fullPath;
-    const DWORD needed = GetLongPathNameW(fullPath.c_str(), nullptr, 0);
-    if (needed > 0) {
+    size_t sep = path.find_last_of(L"\\/");
+    // Only a last part with a tilde can be a short name (the system's short names all hold
+    // one); asking for the long form of any other would cost a search of the folder.
+    if (path.find(L'~', sep == std::wstring::npos ? 0 : sep) != std::wstring::npos) {
+        const DWORD needed = GetLongPathNameW(fullPath.c_str(), nullptr, 0);
         std::wstring longPath(needed, L'\0');
-        const DWORD got = GetLongPathNameW(fullPath.c_str(), longPath.data(), needed);
+        const DWORD got =
+            needed > 0 ? GetLongPathNameW(fullPath.c_str(), longPath.data(), needed) : 0;
         if (got > 0 && got < needed) path = longPath.substr(0, got);
+        sep = path.find_last_of(L"\\/");
     }
-    const size_t sep = path.find_last_of(L"\\/");
-    if (sep != std::wstring::npos && sep + 1 < path.size()) {
-        const std::string folder = FileIdentity(path.substr(0, sep + 1));
-        if (!folder.empty()) return folder + "\\" + Bytes(Folded(path.substr(sep + 1)));
+    if (sep == std::wstring::npos || sep + 1 == path.size()) {
+        key.name = "p" + Bytes(Folded(path));
+        return key;
     }
-    return "p" + Bytes(Folded(path));
+    // A file lies on the volume of its folder.
+    const FolderFacts& folder = FactsOf(path.substr(0, sep + 1), folders);
+    key.name = folder.identity.empty()
+                   ? "p" + Bytes(Folded(path))
+                   : folder.identity + "\\" + Bytes(Folded(path.substr(sep + 1)));
+    ScopedFile file(OpenForAttributes(path));
+    if (file && !folder.volume.empty()) {
+        const std::string id = FileIdOf(file.get());
+        if (!id.empty()) key.file = folder.volume + ":" + id;
+    }
+    return key;
 }
