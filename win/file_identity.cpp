@@ -51,17 +51,30 @@ std::string FileIdOf(HANDLE file) {
     return Hex(&id, sizeof id);
 }
 
+// FILE_ID_INFO and its class number, which Windows 8 added and the headers for Windows 7
+// leave out; the system before it refuses the class, and the older record is asked instead.
+struct FileIdRecord {
+    ULONGLONG volume;
+    BYTE id[16];
+};
+constexpr FILE_INFO_BY_HANDLE_CLASS kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+
 const FolderFacts& FactsOf(const std::wstring& folder, FolderCache& folders) {
     const auto known = folders.find(folder);
     if (known != folders.end()) return known->second;
     FolderFacts facts;
     ScopedFile handle(OpenForAttributes(folder));
-    DWORD serial = 0;
-    if (handle && GetVolumeInformationByHandleW(handle.get(), nullptr, 0, &serial, nullptr, nullptr,
-                                                nullptr, 0)) {
-        facts.volume = Hex(&serial, sizeof serial);
-        const std::string id = FileIdOf(handle.get());
-        if (!id.empty()) facts.identity = facts.volume + ":" + id;
+    FileIdRecord id{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle) {
+    } else if (GetFileInformationByHandleEx(handle.get(), kFileIdInfo, &id, sizeof id)) {
+        facts.volume = Hex(&id.volume, sizeof id.volume);
+        facts.identity = facts.volume + ":" + Hex(id.id, sizeof id.id);
+    } else if (GetFileInformationByHandle(handle.get(), &info)) {
+        facts.volume = Hex(&info.dwVolumeSerialNumber, sizeof info.dwVolumeSerialNumber);
+        facts.identity = facts.volume + ":" +
+                         Hex(&info.nFileIndexHigh, sizeof info.nFileIndexHigh) +
+                         Hex(&info.nFileIndexLow, sizeof info.nFileIndexLow);
     }
     return folders.emplace(folder, facts).first->second;
 }

@@ -771,13 +771,16 @@ struct FolderLink {
     bool made = false;
 };
 
-// A drive letter free for a second entry of Wine's drive table, and that entry's Unix path.
+// A drive letter free for a second entry of Wine's drive table, and that entry's Unix path
+// (the table is the folder that holds the entry of C:).
 std::string FreeDriveLetter(std::string& unixEntry) {
-    char prefix[MAX_PATH] = "";
-    if (!GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) return std::string();
+    std::string table = UnixPath("C:\\");
+    const size_t entry = table.rfind("/c:");
+    if (entry == std::string::npos) return std::string();
+    table.resize(entry + 1);
     for (char d = 'q'; d <= 'y'; ++d)
         if (!(GetLogicalDrives() & (1u << (d - 'a')))) {
-            unixEntry = std::string(prefix) + "/dosdevices/" + d + ":";
+            unixEntry = table + d + ":";
             return std::string(1, static_cast<char>(d - 'a' + 'A')) + ":\\";
         }
     return std::string();
