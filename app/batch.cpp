@@ -189,7 +189,7 @@ void RunBatch(HWND window) {
                 if (p.collected) continue; // decided at the start
                 p.targetKey = KeyOf(p.target, folders);
                 if (BatchTargetBusy(plan, p.targetKey)) break;
-                p.pixels = PixelsOf(p.source);
+                if (p.pixels == 0) p.pixels = PixelsOf(p.source);
                 if (inWork > 0 && pixelsInWork + p.pixels > kPixelsInWork) break;
                 p.write = BatchMayWrite(plan, next, p.targetKey);
                 BeginBatchWork(plan, next, p.targetKey);

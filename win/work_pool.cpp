@@ -6,7 +6,9 @@ int ProcessorCount() {
 }
 
 WorkPool::WorkPool(int threads) : finished_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+    for (int i = 0; i < threads; ++i)
+        if (HANDLE thread = CreateThread(nullptr, 0, Serve, this, 0, nullptr))
+            threads_.push_back(thread);
 }
 
 WorkPool::~WorkPool() {
@@ -15,11 +17,19 @@ WorkPool::~WorkPool() {
         ending_ = true;
     }
     ready_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (HANDLE thread : threads_) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
     if (finished_) CloseHandle(finished_);
 }
 
 void WorkPool::Run(std::function<void()> work) {
+    if (threads_.empty()) {
+        work();
+        if (finished_) SetEvent(finished_);
+        return;
+    }
     {
         std::lock_guard<std::mutex> hold(lock_);
         queue_.push_back(std::move(work));
@@ -35,17 +45,18 @@ void WorkPool::Wait(bool messages) {
         WaitForSingleObject(finished_, INFINITE);
 }
 
-void WorkPool::Serve() {
+DWORD WINAPI WorkPool::Serve(void* pool) {
+    WorkPool& self = *static_cast<WorkPool*>(pool);
     for (;;) {
         std::function<void()> work;
         {
-            std::unique_lock<std::mutex> hold(lock_);
-            ready_.wait(hold, [this] { return ending_ || !queue_.empty(); });
-            if (queue_.empty()) return; // ending, and nothing left to do
-            work = std::move(queue_.front());
-            queue_.pop_front();
+            std::unique_lock<std::mutex> hold(self.lock_);
+            self.ready_.wait(hold, [&self] { return self.ending_ || !self.queue_.empty(); });
+            if (self.queue_.empty()) return 0; // ending, and nothing left to do
+            work = std::move(self.queue_.front());
+            self.queue_.pop_front();
         }
         work();
-        SetEvent(finished_);
+        SetEvent(self.finished_);
     }
 }

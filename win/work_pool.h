@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // The number of processors the system runs threads on (at least 1).
@@ -20,7 +19,8 @@ class WorkPool {
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
 
-    // Runs the work on one of the threads, as soon as one is free.
+    // Runs the work on one of the threads, as soon as one is free (on the calling thread,
+    // at once, when the system gave no thread at all).
     void Run(std::function<void()> work);
 
     // Returns once a piece of work has finished since the last return (at once when one
@@ -28,12 +28,12 @@ class WorkPool {
     void Wait(bool messages);
 
   private:
-    void Serve();
+    static DWORD WINAPI Serve(void* pool);
 
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> queue_;
     bool ending_ = false;
     HANDLE finished_ = nullptr; // set as each piece of work ends
-    std::vector<std::thread> threads_;
+    std::vector<HANDLE> threads_;
 };
