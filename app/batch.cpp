@@ -1,9 +1,8 @@
 #include "app/batch.h"
 
+#include "app/convert.h"
 #include "app/decode.h"
-#include "app/picture.h"
 #include "app/render.h"
-#include "app/save.h"
 #include "app/state.h"
 #include "app/status.h"
 #include "core/batch_names.h"
@@ -12,84 +11,93 @@
 #include "core/dpi.h"
 #include "core/file_list.h"
 #include "core/ids.h"
+#include "core/layout.h"
 #include "core/paths.h"
+#include "core/picture_header.h"
+#include "core/picture_size.h"
 #include "core/text.h"
-#include "win/canvas.h"
 #include "win/dialog.h"
+#include "win/file_identity.h"
 #include "win/files.h"
+#include "win/guards.h"
 #include "win/text.h"
+#include "win/work_pool.h"
 
-#include <commctrl.h>
-
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
 
-constexpr DWORD kWorkWindowStyle =
-    WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_NOFAILCREATE | DS_SETFONT | DS_3DLOOK;
-constexpr DWORD kWorkSliderStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_BOTH | TBS_NOTICKS;
-
 bool Running = false;
-HWND BatchWorkWindow = nullptr;
 
-// The minimised window the pictures are converted on, at their full size. Its slider,
-// above its client area, holds the run's threshold; the views come with each picture.
-HWND CreateBatchWorkWindow(HWND owner, int threshold) {
-    HWND work = CreateTemplateDialog(owner, kWorkWindowStyle, 0, 10, 10);
-    if (!work) return nullptr;
-    SetWindowTextAnsi(work, "Duskmoor");
-    SetInitialShowState(work, SW_MINIMIZE);
-    HWND slider =
-        AddControl(work, TRACKBAR_CLASSA, "", IDC_THRESHOLD, kWorkSliderStyle, 0, -30, 96, 20);
-    if (!slider) { // without it the run could not hold its threshold
-        DestroyWindow(work);
-        return nullptr;
-    }
-    SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
-    SendMessageW(slider, TBM_SETPOS, TRUE, threshold);
-    // Shown without taking the activation: the user goes on working in the main window.
-    ShowModeless(work, SW_SHOWMINNOACTIVE);
-    return work;
+// The sum of the pixels of the pictures in work at once: no more than the largest picture
+// the program takes on alone, so that converting several at a time never needs more
+// memory than converting the largest one.
+constexpr int64_t kPixelsInWork = kMaxPicturePixels;
+
+// What a picture in work would cost: the pixels its header declares, or all of the budget
+// when the first bytes of the file do not tell.
+int64_t PixelsOf(const std::string& source) {
+    ScopedFile file(CreateFileW(AnsiToWide(source).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::vector<uint8_t> head(256 * 1024);
+    DWORD got = 0;
+    if (!file || !ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
+        return kPixelsInWork;
+    const DeclaredSize d = ReadDeclaredSize(head.data(), got);
+    if (!d.known || d.width <= 0 || d.height <= 0 || !PictureSizeAcceptable(d.width, d.height))
+        return kPixelsInWork;
+    return d.width * d.height;
 }
 
-// True when the work window's views already hold canvases of the picture's size.
-bool ViewsFitPicture(HWND work, Gdiplus::GpImage* picture) {
+// How the run compares a name with the others.
+NameKey KeyOf(const std::string& name, FolderCache& folders) {
+    std::wstring full = FullPathOf(AnsiToWide(name));
+    if (full.empty()) full = AnsiToWide(name);
+    return NameKeyOf(full, folders);
+}
+
+// True when the file is a picture the program can take: one it may not write the result
+// of is still loaded, so that it fails as what it is.
+bool Loads(const std::string& source) {
+    ScopedImage picture(LoadPicture(source));
     int width = 0, height = 0;
-    PictureSize(picture, width, height);
-    const Canvas* source = CanvasOf(GetDlgItem(work, IDC_SOURCE_VIEW));
-    const Canvas* result = CanvasOf(GetDlgItem(work, IDC_RESULT_VIEW));
-    return picture && source && result && source->width == width && source->height == height &&
-           result->width == width && result->height == height;
+    PictureSize(picture.get(), width, height);
+    return picture && PictureSizeAcceptable(width, height);
 }
 
-// Loads, converts and writes one existing picture on the work window.
-BatchOutcome ConvertOne(HWND work, const std::string& source, const std::string& target,
-                        bool utf8) {
-    if (!work) return BatchOutcome::NotWritten;
-    Gdiplus::GpImage* picture = LoadPicture(source);
-    if (ViewsFitPicture(work, picture)) {
-        // The same size as the last picture: its views and canvases are drawn over.
-        ReplaceSourceImage(picture);
-        DrawSourceView(work);
-    } else if (!AcceptPicture(work, picture, false)) {
-        return BatchOutcome::NotLoaded;
+// One name of the run.
+struct Picture {
+    std::string source, target;
+    NameKey targetKey;
+    bool write = false; // may write its result
+    int64_t pixels = 0; // its cost while in work
+    BatchOutcome outcome = BatchOutcome::Missing;
+    std::atomic<bool> finished{false}; // the outcome is known (set by a worker)
+    bool collected = false;            // the run has taken the outcome into its bookkeeping
+};
+
+// The work on one picture, run by a worker.
+void Convert(Picture& p, int threshold) {
+    if (p.write) {
+        switch (ConvertFile(p.source, p.target, threshold)) {
+        case 0: p.outcome = BatchOutcome::Created; break;
+        case 1: p.outcome = BatchOutcome::NotLoaded; break;
+        default: p.outcome = BatchOutcome::NotWritten; break;
+        }
+    } else {
+        p.outcome = Loads(p.source) ? BatchOutcome::NotWritten : BatchOutcome::NotLoaded;
     }
-    // Success is this run's own write: a file left from before does not count.
-    const std::string fileName = WritableName(target, utf8);
-    const bool written =
-        !fileName.empty() &&
-        SaveViewCanvas(fileName.c_str(), GetDlgItem(work, IDC_RESULT_VIEW), BI_RGB, 1) == 1;
-    return written ? BatchOutcome::Created : BatchOutcome::NotWritten;
-}
-
-// The full path a name stands for, as the run compares names (the name itself when it has
-// none).
-std::string FullName(const std::string& name) {
-    const std::wstring full = FullPathOf(AnsiToWide(name));
-    return full.empty() ? name : WideToAnsi(full);
+    p.finished.store(true, std::memory_order_release);
 }
 
 } // namespace
+
+int BatchWorkers() {
+    return ProcessorCount();
+}
 
 bool BatchRunning() {
     return Running;
@@ -119,56 +127,97 @@ void PlaceBatchLayout(HWND window) {
 }
 
 void RunBatch(HWND window) {
-    // One run at a time (a second Save arrives through the run's own yields), and never
-    // on a console run's list.
-    if (Running || AsksForConsoleRun(FileList)) return;
+    // One run at a time: a second Save arrives through the run's own message handling.
+    if (Running) return;
     Running = true;
     // The names as they were when Save was pressed: nothing the user does during the
     // run changes the list it works through.
     const std::string names = FileList;
-    const int count = CountNames(names);
+    const size_t count = static_cast<size_t>(CountNames(names));
     const bool utf8 = AnsiIsUtf8();
-    BatchWorkWindow = CreateBatchWorkWindow(window, ReadThreshold(window));
+    const int threshold = ReadThreshold(window);
 
-    // Each yield may hand a close of the main window to the system, which destroys the
-    // main window, the work window it owns and SourceImage: the run then ends at once,
-    // touching none of them again.
-    auto yield = [window]() {
-        PumpWaitingMessages();
-        return IsWindow(window) != FALSE;
-    };
-    std::vector<std::string> sources;
-    for (int i = 1; i <= count; ++i) sources.push_back(FullName(NameAt(names, i)));
-    BatchNames results = StartBatchNames(sources);
+    // Which names reach a file is taken at the start, with the identity of every source:
+    // a result of the run is not taken for a source it was not.
+    std::vector<Picture> pictures(count);
+    std::vector<NameKey> sourceKeys(count);
+    FolderCache folders;
+    size_t toConvert = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Picture& p = pictures[i];
+        p.source = NameAt(names, static_cast<int>(i + 1));
+        p.target = TargetName(p.source);
+        if (!NameCarriedWhole(p.source, utf8)) {
+            p.outcome = BatchOutcome::NotLoaded; // the name cannot reach the file system whole
+        } else if (FileExists(p.source)) {
+            sourceKeys[i] = KeyOf(p.source, folders);
+            ++toConvert;
+            continue;
+        }
+        p.finished = true;
+        p.collected = true;
+    }
+    BatchNames plan = StartBatchNames(sourceKeys);
+
     BatchTally tally;
     bool open = true;
-    for (int i = 1; i <= count && open; ++i) {
-        CurrentFile = NameAt(names, i);
-        const std::string target = TargetName(CurrentFile);
-        BatchOutcome outcome = BatchOutcome::Missing;
-        if (!NameCarriedWhole(CurrentFile, utf8)) {
-            outcome = BatchOutcome::NotLoaded; // the name cannot reach the file system whole
-        } else if (FileExists(CurrentFile)) {
-            // Never over this run's own earlier result or a source still to come.
-            const std::string fullTarget = FullName(target);
-            outcome = BatchMayWrite(results, static_cast<size_t>(i - 1), fullTarget)
-                          ? ConvertOne(BatchWorkWindow, CurrentFile, target, utf8)
-                          : BatchOutcome::NotWritten;
-            if (outcome == BatchOutcome::Created) RecordBatchWrite(results, fullTarget);
-            // The picture's file is written before the window may go: a close during
-            // the run never leaves the current picture half done.
-            if (outcome == BatchOutcome::Created || outcome == BatchOutcome::NotWritten)
-                open = yield();
+    {
+        const int workers = static_cast<int>(std::min<size_t>(BatchWorkers(), toConvert));
+        WorkPool pool(workers);
+        size_t next = 0, reported = 0;
+        int inWork = 0;
+        int64_t pixelsInWork = 0;
+        for (;;) {
+            // The pictures finished since the last look are taken into the bookkeeping, in
+            // whatever order they finished.
+            for (size_t i = reported; i < next; ++i) {
+                Picture& p = pictures[i];
+                if (p.collected || !p.finished.load(std::memory_order_acquire)) continue;
+                p.collected = true;
+                EndBatchWork(plan, i, p.outcome == BatchOutcome::Created);
+                --inWork;
+                pixelsInWork -= p.pixels;
+            }
+            // They are reported in list order.
+            for (; open && reported < count && pictures[reported].collected; ++reported) {
+                const Picture& p = pictures[reported];
+                const std::string status =
+                    RecordBatchOutcome(tally, p.outcome, p.source, p.target, utf8);
+                if (!status.empty()) SetStatus(window, status);
+            }
+            // The next pictures are handed out in list order, each once nothing in work
+            // touches its result's file and there is room for it.
+            for (; open && next < count && inWork < workers; ++next) {
+                Picture& p = pictures[next];
+                if (p.collected) continue; // decided at the start
+                p.targetKey = KeyOf(p.target, folders);
+                if (BatchTargetBusy(plan, p.targetKey)) break;
+                if (p.pixels == 0) p.pixels = PixelsOf(p.source);
+                if (inWork > 0 && pixelsInWork + p.pixels > kPixelsInWork) break;
+                p.write = BatchMayWrite(plan, next, p.targetKey);
+                BeginBatchWork(plan, next, p.targetKey);
+                ++inWork;
+                pixelsInWork += p.pixels;
+                CurrentFile = p.source;
+                pool.Run([&p, threshold] { Convert(p, threshold); });
+            }
+            if (open ? reported == count : inWork == 0) break;
+            if (!open) {
+                pool.Wait(false);
+                continue;
+            }
+            // The window is served while the workers go on. A close of the main window
+            // destroys it: the run then finishes the pictures in work and begins no other,
+            // touching the window no more.
+            pool.Wait(true);
+            PumpWaitingMessages();
+            open = IsWindow(window) != FALSE;
         }
-        if (!open) break;
-        const std::string status = RecordBatchOutcome(tally, outcome, CurrentFile, target, utf8);
-        if (!status.empty()) SetStatus(window, status);
-        open = yield();
     }
-
-    if (IsWindow(BatchWorkWindow)) DestroyWindow(BatchWorkWindow);
-    BatchWorkWindow = nullptr;
-    if (open) open = yield();
+    if (open) {
+        PumpWaitingMessages();
+        open = IsWindow(window) != FALSE;
+    }
     CurrentFile.clear();
     Running = false;
     if (!open) return; // the main window is gone: nothing left to report to

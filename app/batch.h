@@ -14,3 +14,6 @@ void RunBatch(HWND window);
 
 // True while a batch run is going.
 bool BatchRunning();
+
+// How many pictures a run converts at once at most: one a processor.
+int BatchWorkers();

@@ -1,109 +1,79 @@
 #!/usr/bin/env bash
-# Wall time of a batch run next to the same work done by one console run per picture, under
-# Wine: 50 small pictures and 5 pictures of 12 megapixels (4000 x 3000), all PNG.
+# A batch run from Save to the summary, in the window (bench/win_batch.cpp: the main window
+# with the names and Save pressed once; it prints the milliseconds of the run), paired with
+# the same run of an earlier build, and PIL converting the same files in one Python process
+# by the same rule (its own figure for the same span: from the first file opened to the last
+# result written). Two sets: 100 small PNGs (128 x 64) and 12 copies of a 12-megapixel
+# photo-like PNG (gradients, noise and hard edges). Runs alternate between the builds in
+# every round, so that a change in the machine's load falls on both alike; medians are shown.
 #
-#   bench/batch_bench.sh            uses build-w/ (cross build) and a Wine prefix inside it
-#
-# Settings (environment): DUSKMOOR_BUILD_W (the cross build folder), BENCH_WORK (where the
-# pictures are made, kept between runs), BENCH_RUNS (hyperfine runs, 3), BENCH_DESKTOP
-# (1 by default: run inside a Wine virtual desktop; 0: on the plain X display, where Wine
-# waits up to 2 s for a window manager each time a minimised window goes away, which then
-# dominates every figure).
+#   bench/batch_bench.sh            (after tools/test.sh or tools/run.sh has built)
+# Settings (environment): BENCH_BASELINE (the cross build folder of the earlier build, with
+# bench/win_batch.exe; none: no pairing), BENCH_ROUNDS (7), BENCH_WORK (where the pictures
+# are made and kept), BENCH_SETS ("small large").
+# An earlier build, once:  git clone -q . /tmp/base && git -C /tmp/base checkout -q COMMIT &&
+#   cmake -S /tmp/base -B /tmp/base/build-w -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+#     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF && cmake --build /tmp/base/build-w -j
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${DUSKMOOR_BUILD_W:-$ROOT/build-w}
-WORK=${BENCH_WORK:-$BUILD/bench/pictures}
-RUNS=${BENCH_RUNS:-3}
-DESKTOP=${BENCH_DESKTOP:-1}
-export WINEPREFIX=${WINEPREFIX:-$BUILD/prefix}
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/env.sh"
+ROUNDS=${BENCH_ROUNDS:-7}
+WORK=${BENCH_WORK:-$BUILD/bench/batch}
+SETS=${BENCH_SETS:-small large}
+NEW=$BUILD/win/bench/win_batch.exe
+BASE=${BENCH_BASELINE:+$BENCH_BASELINE/bench/win_batch.exe}
+CONVERT=/usr/bin/convert
+[ -f "$NEW" ] || { echo "missing $NEW: build first (tools/test.sh)" >&2; exit 1; }
+[ -z "$BASE" ] || [ -f "$BASE" ] || { echo "missing $BASE" >&2; exit 1; }
+/usr/bin/python3 -c "import PIL" 2>/dev/null || {
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get install -y -qq --no-install-recommends python3-pil >/dev/null; }
 
-EXE=$BUILD/bin/duskmoor.exe
-BATCH=$BUILD/bench/win_batch.exe
-for f in "$EXE" "$BATCH"; do
-  [ -f "$f" ] || { echo "missing $f: build the cross build first" >&2; exit 1; }
+mkdir -p "$WORK/small" "$WORK/large"
+for i in $(seq -w 1 100); do
+  [ -f "$WORK/small/p$i.png" ] ||
+    "$CONVERT" -size 128x64 -seed "$((10#$i))" plasma:fractal -depth 8 "PNG24:$WORK/small/p$i.png"
 done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: start Xvfb and export DISPLAY" >&2; exit 1; }
-
-# The pictures: varied small ones, and one large one copied under five names.
-make_pictures() {
-  mkdir -p "$WORK/small" "$WORK/large"
-  local i
-  if command -v convert >/dev/null; then
-    for i in $(seq -w 1 50); do
-      [ -f "$WORK/small/s$i.png" ] ||
-        convert -size 320x240 -seed "$((10#$i))" plasma:fractal -depth 8 "$WORK/small/s$i.png"
-    done
-    [ -f "$WORK/large/base.png" ] ||
-      convert -size 4000x3000 -seed 1 gradient:navy-orange -attenuate 0.3 +noise Gaussian \
-        -depth 8 "$WORK/large/base.png"
-  else
-    python3 - "$WORK" <<'PY'
-import os, random, struct, sys, zlib
-def png(path, w, h, seed):
-    if os.path.exists(path): return
-    rnd = random.Random(seed)
-    rows = bytearray()
-    for y in range(h):
-        rows.append(0)
-        for x in range(w):
-            rows += bytes(((x * 255 // w + rnd.randrange(32)) & 255,
-                           (y * 255 // h + rnd.randrange(32)) & 255, rnd.randrange(256)))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
-work = sys.argv[1]
-for i in range(1, 51):
-    png(os.path.join(work, "small", "s%02d.png" % i), 320, 240, i)
-png(os.path.join(work, "large", "base.png"), 4000, 3000, 0)
+if [ ! -f "$WORK/large/photo.png" ]; then
+  "$CONVERT" -size 4000x3000 -seed 7 plasma:fractal -fill black -draw "rectangle 400,300 1400,1300" \
+    -fill white -draw "circle 3000,2000 3000,2800" -depth 8 "PNG24:$WORK/large/photo.png"
+fi
+for i in $(seq -w 1 12); do
+  [ -f "$WORK/large/l$i.png" ] || cp "$WORK/large/photo.png" "$WORK/large/l$i.png"
+done
+cat > "$WORK/pil_batch.py" <<'PY'
+import sys, time
+from PIL import Image
+t0 = time.perf_counter()
+for name in sys.argv[1:]:
+    # convert("L") rounds 0.299 R + 0.587 G + 0.114 B; white from 128 up.
+    Image.open(name).convert("L").point(lambda v: 255 if v >= 128 else 0).convert("1").save(
+        name[:-4] + "_pil.bmp")
+print(f"{(time.perf_counter() - t0) * 1000:.1f} ms")
 PY
-  fi
-  for i in 1 2 3 4 5; do
-    [ -f "$WORK/large/l$i.png" ] || cp "$WORK/large/base.png" "$WORK/large/l$i.png"
+
+start_display
+start_wine
+trap 'stop_wine; stop_display' EXIT
+ms() { "$@" | tr -d '\r' | sed -n 's/^\([0-9.]*\) ms.*/\1/p' | head -1; }
+for set in $SETS; do
+  cd "$WORK/$set"
+  names=$(ls [pl][0-9]*.png | grep -v _ | tr '\n' ' ')
+  n=$(echo $names | wc -w)
+  new=() base=() pil=()
+  wine "$NEW" $names >/dev/null || { echo "the batch failed" >&2; exit 1; } # warm-up
+  for r in $(seq "$ROUNDS"); do
+    new+=("$(ms wine "$NEW" $names)")
+    [ -n "$BASE" ] && base+=("$(ms wine "$BASE" $names)")
+    pil+=("$(ms /usr/bin/python3 ../pil_batch.py $names)")
   done
-}
-
-# A Wine command, inside the virtual desktop unless asked otherwise.
-wine_cmd() {
-  if [ "$DESKTOP" = 1 ]; then
-    printf 'wine explorer /desktop=duskmoor-bench,1280x1024'
-  else
-    printf 'wine'
-  fi
-}
-
-# Windows paths of a set of pictures (Z: is the root of the Unix file system; Windows
-# takes "/" as a separator too).
-win_paths() { for f in "$@"; do printf 'Z:%s ' "$f"; done; }
-
-make_pictures
-mkdir -p "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1 || true
-wineserver -p >/dev/null 2>&1 || true
-
-W=$(wine_cmd)
-for set in small large; do
-  files=("$WORK/$set"/[sl][0-9]*.png)
-  n=${#files[@]}
-  paths=$(win_paths "${files[@]}")
-  batch="$W $BATCH $paths"
-  console="for f in $paths; do $W $EXE \$f -128 >/dev/null; done"
-  echo "== $n $set pictures"
-  # The run's own figure, from inside the process (no process start, no decoding of the
-  # command line, no window creation).
-  echo -n "in-process batch run: "
-  $W "$BATCH" $paths | tr -d '\r'
-  if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 --runs "$RUNS" -S bash --command-name "batch run of $n" "$batch" \
-      --command-name "$n console runs" "$console"
-  else
-    # Without hyperfine: one run each, from the shell's own clock.
-    t0=$EPOCHREALTIME; eval "$batch" >/dev/null; t1=$EPOCHREALTIME
-    eval "$console"; t2=$EPOCHREALTIME
-    awk -v a="$t0" -v b="$t1" -v c="$t2" -v n="$n" \
-      'BEGIN { printf "batch run of %d: %.2f s\n%d console runs: %.2f s\n", n, b - a, n, c - b }'
-  fi
+  /usr/bin/python3 - "$set" "$n" "${new[*]}" "${base[*]:-}" "${pil[*]}" <<'PY'
+import statistics, sys
+kind, n, new, base, pil = sys.argv[1:]
+med = lambda s: statistics.median(float(x) for x in s.split()) if s.strip() else None
+new, base, pil = med(new), med(base), med(pil)
+line = f"batch of {n} {kind} PNGs, Save to summary (medians): new {new:.0f} ms"
+if base: line += f", baseline {base:.0f} ms, new / baseline {new / base:.2f}"
+line += f"; PIL in one process {pil:.0f} ms, new / PIL {new / pil:.2f}"
+print(line)
+PY
 done

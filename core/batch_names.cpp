@@ -2,30 +2,39 @@
 
 #include <algorithm>
 
-std::string PathKey(const std::string& fullPath) {
-    std::string key = fullPath;
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c == '/') c = '\\';
-    }
-    return key;
+bool SameFile(const NameKey& a, const NameKey& b) {
+    return (!a.file.empty() && a.file == b.file) || (!a.name.empty() && a.name == b.name);
 }
 
-BatchNames StartBatchNames(const std::vector<std::string>& fullSources) {
+BatchNames StartBatchNames(const std::vector<NameKey>& sources) {
     BatchNames names;
-    for (const std::string& s : fullSources) names.sources.push_back(PathKey(s));
+    names.sources = sources;
     return names;
 }
 
-bool BatchMayWrite(const BatchNames& names, size_t index, const std::string& fullTarget) {
-    const std::string key = PathKey(fullTarget);
-    if (std::find(names.written.begin(), names.written.end(), key) != names.written.end())
-        return false;
+bool BatchTargetBusy(const BatchNames& names, const NameKey& target) {
+    return std::any_of(names.inWork.begin(), names.inWork.end(), [&](const BatchUse& use) {
+        return SameFile(use.target, target) || SameFile(names.sources[use.picture], target);
+    });
+}
+
+bool BatchMayWrite(const BatchNames& names, size_t index, const NameKey& target) {
+    const NameKey& source = names.sources[index];
+    for (const BatchUse& w : names.written)
+        if (SameFile(w.target, target) && !SameFile(names.sources[w.picture], source)) return false;
     for (size_t later = index + 1; later < names.sources.size(); ++later)
-        if (names.sources[later] == key) return false;
+        if (SameFile(names.sources[later], target)) return false;
     return true;
 }
 
-void RecordBatchWrite(BatchNames& names, const std::string& fullTarget) {
-    names.written.push_back(PathKey(fullTarget));
+void BeginBatchWork(BatchNames& names, size_t index, const NameKey& target) {
+    names.inWork.push_back({index, target});
+}
+
+void EndBatchWork(BatchNames& names, size_t index, bool written) {
+    const auto use = std::find_if(names.inWork.begin(), names.inWork.end(),
+                                  [&](const BatchUse& u) { return u.picture == index; });
+    if (use == names.inWork.end()) return;
+    if (written) names.written.push_back(*use);
+    names.inWork.erase(use);
 }

@@ -1,5 +1,5 @@
 // The batch run's bookkeeping and texts: what each name's outcome counts as, the lines of
-// the "Log" box, the summary, and the name a result is written under.
+// the "Log" box and the summary.
 #pragma once
 #include <string>
 

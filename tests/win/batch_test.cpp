@@ -58,6 +58,26 @@ std::vector<uint8_t> ExpectedFile(const Picture& p, int threshold) {
     return file;
 }
 
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(AnsiToWide(folder + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(WideToAnsi(found.cFileName));
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    ScopedFile f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD n = 0;
+    WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+}
+
 std::string ResultOf(const Picture& p) {
     return p.path.substr(0, p.path.rfind('.')) + "_1bpp.bmp";
 }
@@ -90,10 +110,8 @@ bool WatchBoxes() {
 // Every text the main window's status line is given, in order.
 std::vector<std::string> g_statusTexts;
 HWND g_statusLine = nullptr;
-// CurrentFile at the moment the main window is destroyed, and whether the work window
-// was gone by then.
+// CurrentFile at the moment the main window is destroyed.
 std::string g_fileAtDestroy;
-bool g_workWindowAtDestroy = false;
 // Commands the main window received.
 std::vector<WPARAM> g_commands;
 
@@ -103,10 +121,8 @@ LRESULT CALLBACK Spy(int code, WPARAM wp, LPARAM lp) {
         g_statusTexts.push_back(WideToAnsi(reinterpret_cast<const wchar_t*>(m->lParam)));
     if (code == HC_ACTION && m->message == WM_COMMAND && m->hwnd == MainWindow)
         g_commands.push_back(m->wParam);
-    if (code == HC_ACTION && m->message == WM_DESTROY && m->hwnd == MainWindow) {
+    if (code == HC_ACTION && m->message == WM_DESTROY && m->hwnd == MainWindow)
         g_fileAtDestroy = CurrentFile;
-        g_workWindowAtDestroy = FindThreadWindow("#32770", "Duskmoor") != nullptr;
-    }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
@@ -187,17 +203,13 @@ TEST_F(BatchTest, MissingNameIsLoggedAndTheOthersAreWritten) {
     EXPECT_EQ(g_boxes.logOwners[0], window);
     EXPECT_EQ(g_boxes.otherBoxes, 0);
 
-    // Afterwards: the work window is gone, the list and the layout are as before, and
-    // the last picture that loaded is the current one.
-    EXPECT_FALSE(FindThreadWindow("#32770", "Duskmoor"));
+    // Afterwards the list and the layout are as before, and the run has left the current
+    // picture alone.
     EXPECT_EQ(FileList, a.path + '\r' + missing + '\r' + c.path + '\r');
     EXPECT_EQ(CurrentFile, "");
     EXPECT_EQ(TextOf(GetDlgItem(window, IDC_SAVE)), "Save 3 bitmaps");
     EXPECT_FALSE(GetDlgItem(window, IDC_RESULT_VIEW));
-    int w = 0, h = 0;
-    PictureSize(SourceImage, w, h);
-    EXPECT_EQ(w, c.width);
-    EXPECT_EQ(h, c.height);
+    EXPECT_EQ(SourceImage, nullptr);
     EXPECT_FALSE(BatchRunning());
 }
 
@@ -452,8 +464,8 @@ TEST_F(BatchTest, AnArgumentHoldingACarriageReturnIsOneFailingName) {
     EXPECT_EQ(ReadFileBytes(ResultOf(c)), ExpectedFile(c, 128));
 }
 
-// Paste and Load while the run goes on (buttons and keys) are ignored: the run's pictures,
-// names and views stay its own, and afterwards the last batch picture is the one kept.
+// Paste and Load while the run goes on (buttons and keys) are ignored: the run's pictures
+// and names stay its own, and nothing is pasted.
 TEST_F(BatchTest, PasteAndLoadDuringTheRunAreIgnored) {
     const Picture a = MakePicture(folder + "a.bmp", 30, 20, 25);
     const Picture b = MakePicture(folder + "b.bmp", 11, 7, 26);
@@ -477,10 +489,7 @@ TEST_F(BatchTest, PasteAndLoadDuringTheRunAreIgnored) {
     EXPECT_EQ(Status(), " Converting finished : 2 bitmaps are ok / 0 are ko");
     EXPECT_EQ(ReadFileBytes(ResultOf(a)), ExpectedFile(a, 128));
     EXPECT_EQ(ReadFileBytes(ResultOf(b)), ExpectedFile(b, 128));
-    int w = 0, h = 0;
-    PictureSize(SourceImage, w, h);
-    EXPECT_EQ(w, b.width);
-    EXPECT_EQ(h, b.height);
+    EXPECT_EQ(SourceImage, nullptr);
     EXPECT_FALSE(GetDlgItem(window, IDC_RESULT_VIEW));
 }
 
@@ -510,14 +519,16 @@ TEST_F(BatchTest, RepeatedRunsLeaveNoToolsOfDestroyedViews) {
     EXPECT_TRUE(SendMessageA(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)));
 }
 
-// Closing the main window while the run goes on: the picture in hand is finished, no
-// later one is begun, both windows are gone, nothing is reported and nothing is left
-// to release.
-TEST_F(BatchTest, CloseDuringTheRunEndsItAfterTheCurrentPicture) {
+// Closing the main window while pictures are in work: those are finished and whole, no
+// later one is begun, the window is gone, nothing is reported, no temporary file is left.
+TEST_F(BatchTest, CloseDuringTheRunEndsItAfterThePicturesInWork) {
+    // More pictures than are converted at once, so that the close comes before the end.
+    const size_t count = 2 * static_cast<size_t>(BatchWorkers()) + 2;
     std::vector<Picture> pictures;
     std::vector<std::string> names;
-    for (int i = 0; i < 4; ++i) {
-        pictures.push_back(MakePicture(folder + "c" + std::to_string(i) + ".bmp", 9, 9, 30 + i));
+    for (size_t i = 0; i < count; ++i) {
+        pictures.push_back(MakePicture(folder + "c" + std::to_string(i) + ".bmp", 9, 9,
+                                       30 + static_cast<uint32_t>(i)));
         names.push_back(pictures.back().path);
     }
     OpenBatch(names);
@@ -525,21 +536,20 @@ TEST_F(BatchTest, CloseDuringTheRunEndsItAfterTheCurrentPicture) {
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     Save();
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_FALSE(g_workWindowAtDestroy);
-    EXPECT_FALSE(FindThreadWindow("#32770", "Duskmoor"));
-    EXPECT_EQ(SourceImage, nullptr);
     EXPECT_EQ(CurrentFile, "");
     EXPECT_FALSE(BatchRunning());
-    const auto current = std::find(names.begin(), names.end(), g_fileAtDestroy);
-    ASSERT_NE(current, names.end()) << g_fileAtDestroy;
-    const size_t at = static_cast<size_t>(current - names.begin());
-    EXPECT_LT(at, names.size() - 1); // the close came before the end
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        if (i <= at)
+    // The pictures handed out are those up to the last one begun before the close.
+    const auto last = std::find(names.begin(), names.end(), g_fileAtDestroy);
+    ASSERT_NE(last, names.end()) << g_fileAtDestroy;
+    const size_t begun = static_cast<size_t>(last - names.begin()) + 1;
+    EXPECT_LT(begun, count);
+    for (size_t i = 0; i < count; ++i) {
+        if (i < begun)
             EXPECT_EQ(ReadFileBytes(ResultOf(pictures[i])), ExpectedFile(pictures[i], 128)) << i;
         else
             EXPECT_FALSE(FileExists(ResultOf(pictures[i]))) << i;
     }
+    EXPECT_EQ(FilesIn(folder).size(), count + begun); // sources and results, nothing else
     PumpUntilIdle(150);
     EXPECT_TRUE(g_boxes.logTexts.empty());
     EXPECT_EQ(g_boxes.otherBoxes, 0);
@@ -547,7 +557,8 @@ TEST_F(BatchTest, CloseDuringTheRunEndsItAfterTheCurrentPicture) {
     // A new window runs the same list from the start.
     OpenBatch(names);
     Save();
-    EXPECT_EQ(Status(), " Converting finished : 4 bitmaps are ok / 0 are ko");
+    EXPECT_EQ(Status(),
+              " Converting finished : " + std::to_string(count) + " bitmaps are ok / 0 are ko");
 }
 
 // The compact layout, reached from the start and from a picture on screen.
@@ -655,6 +666,233 @@ TEST_F(BatchTest, OneFileDroppedAfterwardsShowsThePictureAgain) {
     GetWindowRect(window, &outer);
     EXPECT_EQ(outer.right - outer.left, 404);
     EXPECT_EQ(outer.bottom - outer.top, 148);
+}
+
+// More pictures than are converted at once, with every kind of failure among them: the
+// status line, the log and the files are those of converting one picture after the other.
+TEST_F(BatchTest, ManyPicturesWithFailuresMixedInReportInListOrder) {
+    const int count = 3 * BatchWorkers() + 7;
+    std::vector<std::string> names, created;
+    std::string log;
+    std::vector<Picture> written;
+    const Picture locked = MakePicture(folder + "locked.bmp", 5, 5, 70);
+    WriteText(ResultOf(locked), "stale");
+    ScopedFile lock(
+        CreateFileA(ResultOf(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
+    for (int i = 0; i < count; ++i) {
+        const std::string stem = folder + "m" + std::to_string(i);
+        if (i % 5 == 1) { // does not exist
+            names.push_back(stem + ".png");
+            log += "Image " + names.back() + " does not exist\r";
+        } else if (i % 7 == 2) { // does not load
+            names.push_back(stem + ".png");
+            WriteText(names.back(), "not a picture");
+            log += "Error loading " + names.back() + "\r";
+        } else if (i % 11 == 3) { // a second picture giving the same result name
+            const Picture first = MakePicture(stem + ".bmp", 6, 4, 100 + i);
+            MakePicture(stem + ".gif", 4, 6, 200 + i);
+            names.push_back(first.path);
+            names.push_back(stem + ".gif");
+            created.push_back(ResultOf(first));
+            written.push_back(first);
+            log += "Error converting " + names.back() + "\r";
+        } else if (i == count / 2) { // cannot be written
+            names.push_back(locked.path);
+            log += "Error converting " + locked.path + "\r";
+        } else {
+            const Picture p = MakePicture(stem + ".bmp", 3 + i % 13, 2 + i % 5, 300 + i);
+            names.push_back(p.path);
+            created.push_back(ResultOf(p));
+            written.push_back(p);
+        }
+    }
+    ASSERT_GT(created.size(), static_cast<size_t>(2 * BatchWorkers()));
+    OpenBatch(names);
+    Save();
+    lock.reset();
+    EXPECT_EQ(Created(), created);
+    const int ko = static_cast<int>(names.size() - created.size());
+    EXPECT_EQ(Status(), " Converting finished : " + std::to_string(created.size()) +
+                            " bitmaps are ok / " + std::to_string(ko) + " are ko");
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0] + "\r", log);
+    for (const Picture& p : written)
+        EXPECT_EQ(ReadFileBytes(ResultOf(p)), ExpectedFile(p, 128)) << p.path;
+    EXPECT_EQ(ReadFileBytes(ResultOf(locked)), (std::vector<uint8_t>{'s', 't', 'a', 'l', 'e'}));
+    for (const std::string& name : FilesIn(folder))
+        EXPECT_NE(name[0], '~') << name; // no temporary file left
+}
+
+// Starts a Unix program the way Wine lets a Windows program start one; false when it could
+// not be started. (Wine neither waits for it nor passes its exit status on.)
+bool RunUnix(const std::string& commandLine) {
+    std::wstring command = AnsiToWide(commandLine);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &start, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+// The Unix path Wine maps a Windows path to (empty when not under Wine).
+std::string UnixPath(const std::string& path) {
+    using Map = char*(CDECL*)(LPCWSTR);
+    const auto map = reinterpret_cast<Map>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!map) return std::string();
+    char* unix = map(AnsiToWide(path).c_str());
+    if (!unix) return std::string();
+    std::string text = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return text;
+}
+
+// A Unix link to a folder, made with Wine's Unix tools, for as long as it lives: a folder
+// link, or a second drive letter when it is an entry of Wine's drive table.
+struct FolderLink {
+    // The link reaches the folder as `windowsName` once made.
+    FolderLink(const std::string& folder, const std::string& unixLink,
+               const std::string& windowsName)
+        : link(unixLink), name(windowsName) {
+        if (RunUnix("Z:\\bin\\ln -sfn " + UnixPath(folder) + " " + link))
+            made = PumpUntil([&] { return FileExists(name); });
+    }
+    ~FolderLink() {
+        RunUnix("Z:\\bin\\rm -f " + link);
+        PumpUntil([&] { return !FileExists(name); });
+    }
+    std::string link, name;
+    bool made = false;
+};
+
+// A drive letter free for a second entry of Wine's drive table, and that entry's Unix path
+// (the table is the folder that holds the entry of C:).
+std::string FreeDriveLetter(std::string& unixEntry) {
+    std::string table = UnixPath("C:\\");
+    const size_t entry = table.rfind("/c:");
+    if (entry == std::string::npos) return std::string();
+    table.resize(entry + 1);
+    for (char d = 'q'; d <= 'y'; ++d)
+        if (!(GetLogicalDrives() & (1u << (d - 'a')))) {
+            unixEntry = table + d + ":";
+            return std::string(1, static_cast<char>(d - 'a' + 'A')) + ":\\";
+        }
+    return std::string();
+}
+
+// Two names of one file, spelled differently: a second result over the first, or a
+// result over a later source, is caught whatever the spelling.
+TEST_F(BatchTest, SpellingsOfOneFileAreOneName) {
+    struct Case {
+        const char* name;
+        std::string first, second; // as they go in the list
+        std::string kept;          // a source the run must leave as it was, or empty
+        bool twoResults;           // the second is a picture whose result must not replace
+                                   // the first's
+    };
+    const std::string real = folder + "real\\";
+    CreateDirectoryA(real.c_str(), nullptr);
+    const std::string link = folder + "link";
+    const FolderLink folderLink(real, UnixPath(folder) + "link", link);
+    ASSERT_TRUE(folderLink.made) << "folder links are made with Wine's Unix tools";
+    std::string driveEntry;
+    const std::string drive = FreeDriveLetter(driveEntry);
+    ASSERT_FALSE(drive.empty());
+    const FolderLink driveLink(real, driveEntry, drive);
+    ASSERT_TRUE(driveLink.made);
+    std::vector<Case> cases = {
+        {"letters of other scripts in another case", real + "\xc3\xa9.png", real + "\xc3\x89.jpg",
+         "", true},
+        {"a later source in another case", real + "\xc3\x84rger.png",
+         real + "\xc3\xa4rger_1bpp.bmp", real + "\xc3\xa4rger_1bpp.bmp", false},
+        {"the short name of a later source", real + "longname.png", "", "", false},
+        {"a \\\\?\\ path", "\\\\?\\" + real + "a.png", real + "a.jpg", "", true},
+        {"a folder link", real + "b.png", link + "\\b.jpg", "", true},
+        {"a second drive letter", real + "c.png", drive + "c.jpg", "", true},
+    };
+    uint32_t seed = 80;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture first = MakePicture(
+            c.first.rfind("\\\\?\\", 0) == 0 ? c.first.substr(4) : c.first, 7, 5, ++seed);
+        if (c.second.empty()) { // the later source is named by its short name
+            const Picture later = MakePicture(real + "longname_1bpp.bmp", 4, 4, ++seed);
+            wchar_t shortName[MAX_PATH];
+            ASSERT_GT(GetShortPathNameW(AnsiToWide(later.path).c_str(), shortName, MAX_PATH), 0u);
+            c.second = WideToAnsi(shortName);
+            ASSERT_NE(c.second, later.path);
+            c.kept = later.path;
+        }
+        if (c.kept.empty())
+            MakePicture(c.second, 5, 7, ++seed);
+        else if (!FileExists(c.kept))
+            MakePicture(c.kept, 4, 4, ++seed);
+        const std::vector<uint8_t> keptBefore = ReadFileBytes(c.kept);
+        g_statusTexts.clear();
+        g_boxes.logTexts.clear();
+        OpenBatch({c.first, c.second});
+        Save();
+        EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 1 are ko");
+        g_boxes.logTexts.resize(1); // an empty text when no box was shown
+        if (c.twoResults) {
+            EXPECT_EQ(g_boxes.logTexts[0], "Error converting " + ShortenPath(c.second));
+            EXPECT_EQ(ReadFileBytes(ResultOf(first)), ExpectedFile(first, 128));
+        } else {
+            EXPECT_EQ(g_boxes.logTexts[0], "Error converting " + ShortenPath(c.first));
+            EXPECT_EQ(ReadFileBytes(c.kept), keptBefore);
+        }
+        CloseMainWindow(window);
+        window = nullptr;
+    }
+}
+
+// Names the rule must not refuse: a later source that does not exist protects nothing, a
+// source given twice is converted twice, and a file that is no picture fails as one.
+TEST_F(BatchTest, WhatTheNameRuleLeavesAlone) {
+    struct Case {
+        const char* name;
+        const char* second; // the second name; the first is a.bmp
+        bool secondIsText;
+        const char* status;
+        const char* log; // after the folder, the line's text (empty: no box)
+    };
+    const Case cases[] = {
+        {"a result name that is a missing later source", "a_1bpp.bmp", false,
+         " Converting finished : 1 bitmaps are ok / 1 are ko", "Image @a_1bpp.bmp does not exist"},
+        {"the same source twice", "a.bmp", false,
+         " Converting finished : 2 bitmaps are ok / 0 are ko", ""},
+        {"a file that is no picture, with the same result name", "a.txt", true,
+         " Converting finished : 1 bitmaps are ok / 1 are ko", "Error loading @a.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = ScratchFolder("b5-" + std::to_string(&c - cases));
+        const Picture a = MakePicture(sub + "a.bmp", 6, 6, 90);
+        if (c.secondIsText) WriteText(sub + c.second, "not a picture");
+        g_boxes.logTexts.clear();
+        OpenBatch({a.path, sub + c.second});
+        Save();
+        PumpUntilIdle(100);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(ReadFileBytes(ResultOf(a)), ExpectedFile(a, 128));
+        EXPECT_FALSE(FileExists(sub + "a_1bpp_1bpp.bmp"));
+        std::string log = c.log;
+        if (const size_t at = log.find('@'); at != std::string::npos) log.replace(at, 1, sub);
+        if (log.empty()) {
+            EXPECT_TRUE(g_boxes.logTexts.empty());
+        } else {
+            ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+            EXPECT_EQ(g_boxes.logTexts[0], log);
+        }
+        CloseMainWindow(window);
+        window = nullptr;
+    }
 }
 
 } // namespace

@@ -321,9 +321,9 @@ TEST(ConsoleRun, ConversionsOnSeveralThreadsAtOnce) {
     }
 }
 
-// A batch draws each picture into the views of the last one when the size is the same:
-// every result is still the console run's file, whatever came before it (a transparent
-// picture after an opaque one, a size change and back). The views are made once per size.
+// A batch converts on the console run's road, several pictures at once: every result is
+// the console run's file, whatever came before it (a transparent picture after an opaque
+// one, a size change and back), and no view is made.
 TEST(ConsoleRun, BatchWritesTheSameBytesAsConsoleRuns) {
     StartTestServices();
     ASSERT_TRUE(Text().Ready());
@@ -352,8 +352,7 @@ TEST(ConsoleRun, BatchWritesTheSameBytesAsConsoleRuns) {
     EXPECT_EQ(log, "");
     CloseMainWindow(window);
     FileList.clear();
-    // 37 x 23 (five pictures), the metafile's size, 37 x 23 again: two views each time.
-    EXPECT_EQ(ViewsCreated, 6);
+    EXPECT_EQ(ViewsCreated, 0);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string byBatch = name.substr(0, name.rfind('.')) + "_1bpp.bmp";
