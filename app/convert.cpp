@@ -21,7 +21,7 @@ int ConvertFile(const std::string& source, const std::string& target, int thresh
         // converted where they lie.
         if (picture && PictureSizeAcceptable(width, height))
             canvas = CreateCanvas(width, height, false, false);
-        if (canvas) TakePicturePixels(picture.get(), *canvas, width, height);
+        if (canvas && !TakePicturePixels(picture.get(), *canvas, width, height)) canvas.reset();
     }
     if (!canvas) return 1;
     GdiFlush();

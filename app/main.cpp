@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "core/file_list.h"
 #include "win/dialog.h"
+#include "win/fault_guard.h"
 
 // The whole program. A console run makes no window: its status is what it returns. Any
 // other start runs the main window, whose end code is the exit status; when that window
@@ -13,6 +14,7 @@ int main() {
     FileList = FileListFromCommandLine(GetCommandLineW());
     if (AsksForConsoleRun(FileList)) {
         EndOnConsoleInterrupt();
+        EndQuietlyOnUnguardedFault();
         StartPictureServices();
         return RunConsole(FileList);
     }

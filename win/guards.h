@@ -66,14 +66,7 @@ struct GdipGraphicsTraits {
     static void Close(Handle h) { Gdiplus::DllExports::GdipDeleteGraphics(h); }
 };
 
-struct MappedViewTraits {
-    using Handle = const void*;
-    static Handle Invalid() { return nullptr; }
-    static bool Valid(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { UnmapViewOfFile(h); }
-};
 using ScopedFile = ScopedHandle<FileTraits>;
-using ScopedView = ScopedHandle<MappedViewTraits>;
 using ScopedGdiObject = ScopedHandle<GdiObjectTraits>;
 using ScopedMemoryDc = ScopedHandle<MemoryDcTraits>;
 using ScopedGlobal = ScopedHandle<GlobalTraits>;
