@@ -3,6 +3,7 @@
 #include "core/byte_order.h"
 #include "core/layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -47,12 +48,18 @@ DeclaredSize Recognised() {
     return d;
 }
 
+// Width x height with each side held to 2^31, so that 32-bit sides cannot overflow it.
+int64_t Pixels(int64_t width, int64_t height) {
+    constexpr int64_t kCap = int64_t{1} << 31;
+    return std::min(width, kCap) * std::min(height, kCap);
+}
+
 DeclaredSize Known(int64_t width, int64_t height) {
     DeclaredSize d = Recognised();
     d.known = true;
     d.width = width;
     d.height = height < 0 ? -height : height;
-    d.decodedPixels = d.width * d.height;
+    d.decodedPixels = Pixels(d.width, d.height);
     return d;
 }
 
@@ -94,7 +101,7 @@ DeclaredSize Gif(Reader& r) {
             if (!r.Get(at, d, sizeof d)) break;
             const int64_t width = Le16(d + 4), height = Le16(d + 6);
             if (!first.known) first = Known(width, height);
-            pixels += width * height;
+            pixels = std::min(pixels + width * height, int64_t{1} << 62); // no overflow
             at += 9 + 1;                                   // the descriptor and the code size
             if (d[8] & 0x80) at += 3u << ((d[8] & 7) + 1); // local colour table
             if (!SkipSubBlocks(r, at)) break;

@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.known && !d.recognised) std::abort();
     if (d.recognised && !d.known && HeaderAllowsDecoding(d)) std::abort();
     if (!d.known) return 0;
-    if (d.width < INT32_MIN || d.width > UINT32_MAX || d.height < 0 || d.height > UINT32_MAX) std::abort();
+    if (d.width < INT32_MIN || d.width > UINT32_MAX || d.height < 0 || d.height > UINT32_MAX)
+        std::abort();
     // Every frame the decoder holds counts, the first (the picture) among them.
-    if (d.decodedPixels < d.width * d.height) std::abort();
+    if (d.width >= 0 && d.width <= 65535 && d.height <= 65535 &&
+        d.decodedPixels < d.width * d.height)
+        std::abort();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,55 @@ TEST(FaultGuard, ThreadsFaultingAtOnceEachResumeInTheirOwnGuard) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(caught + finished, kThreads * kRounds);
     EXPECT_EQ(caught, kThreads * kRounds / 2);
+}
+
+// Run alone by the test below, in a process of its own: a fault outside any guard.
+TEST(FaultGuard, DISABLED_UnguardedFault) {
+    EndQuietlyOnUnguardedFault();
+    ReadNowhere();
+}
+
+// A fault no guard catches ends the process with the fault's code as its status, with no
+// crash text and no debugger (which would wait for an answer).
+TEST(FaultGuard, AnUnguardedFaultEndsTheProcessQuietly) {
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring command = std::wstring(L"\"") + self +
+                           L"\" --gtest_also_run_disabled_tests "
+                           L"--gtest_filter=FaultGuard.DISABLED_UnguardedFault";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = writeEnd;
+    start.hStdError = writeEnd;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &start, &child));
+    CloseHandle(writeEnd);
+    // Its few lines fit the pipe: it is awaited first, so that a debugger holding it cannot
+    // stall the test.
+    const bool ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(child.hProcess, 1);
+    std::string output;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ended && PeekNamedPipe(readEnd, nullptr, 0, nullptr, &read, nullptr) && read > 0 &&
+           ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr))
+        output.append(buffer, read);
+    CloseHandle(readEnd);
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(status, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+    EXPECT_EQ(output.find("nhandled"), std::string::npos) << output;
+    EXPECT_NE(output.find("DISABLED_UnguardedFault"), std::string::npos) << output; // it ran
 }
 
 } // namespace
