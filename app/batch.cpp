@@ -39,17 +39,11 @@ constexpr int64_t kPixelsInWork = kMaxPicturePixels;
 // What a picture in work would cost: the pixels its header declares, or all of the budget
 // when the first bytes of the file do not tell.
 int64_t PixelsOf(const std::string& source) {
-    ScopedFile file(CreateFileW(AnsiToWide(source).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::vector<uint8_t> head(256 * 1024);
-    DWORD got = 0;
-    if (!file || !ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
+    DeclaredSize d;
+    if (!ReadFileDeclaredSize(AnsiToWide(source), d) || !d.known || d.width <= 0 || d.height <= 0 ||
+        !PictureSizeAcceptable(d.width, d.height))
         return kPixelsInWork;
-    const DeclaredSize d = ReadDeclaredSize(head.data(), got);
-    if (!d.known || d.width <= 0 || d.height <= 0 || !PictureSizeAcceptable(d.width, d.height))
-        return kPixelsInWork;
-    return d.width * d.height;
+    return std::min(kPixelsInWork, std::max(d.width * d.height, d.decodedPixels));
 }
 
 // How the run compares a name with the others.

@@ -5,6 +5,7 @@
 #include "core/picture_size.h"
 #include "core/text.h"
 #include "win/canvas.h"
+#include "win/fault_guard.h"
 #include "win/guards.h"
 #include "win/text.h"
 
@@ -12,33 +13,60 @@ using namespace Gdiplus;
 
 namespace {
 
-// True when the file's header declares a picture larger than the program handles: it is
-// refused before the decoder spends time and memory on it. The file is mapped, not read,
-// so that only the pages the header reading touches are loaded; one that another program
-// holds open for writing (and might shorten under the view) is left to the decoder.
-bool DeclaredTooLarge(const std::wstring& path) {
-    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return false;
-    ScopedFile mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping) return false;
-    ScopedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
-    if (!view) return false;
-    const DeclaredSize d = ReadDeclaredSize(static_cast<const uint8_t*>(view.get()),
-                                            static_cast<size_t>(size.QuadPart));
-    return d.known && d.width > 0 && d.height > 0 && !PictureSizeAcceptable(d.width, d.height);
+// The file's bytes for the header reader, fetched with ordinary reads: a file that another
+// program shortens or locks meanwhile gives fewer bytes or a read error, never a fault.
+struct HeaderFile {
+    HANDLE file;
+    bool failed = false; // a read failed other than at the file's end
+};
+
+size_t ReadHeaderBytes(void* context, uint64_t offset, uint8_t* out, size_t size) {
+    HeaderFile& f = *static_cast<HeaderFile*>(context);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    if (!ReadFile(f.file, out, static_cast<DWORD>(size), &read, &at)) {
+        if (GetLastError() != ERROR_HANDLE_EOF) f.failed = true;
+        return 0;
+    }
+    return read;
+}
+
+// Makes one call into the decoder under the fault guard: its status, or GenericError with
+// faulted set when a fault ended it.
+template <typename Call> GpStatus Decoding(Call call, bool& faulted) {
+    GpStatus status = GenericError;
+    if (!RunGuarded([&] { status = call(); })) faulted = true;
+    return status;
 }
 
 } // namespace
+
+bool ReadFileDeclaredSize(const std::wstring& path, DeclaredSize& declared) {
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    HeaderFile header{file.get()};
+    declared = ReadDeclaredSize(ByteSource{ReadHeaderBytes, &header});
+    return !header.failed;
+}
 
 Gdiplus::GpImage* LoadPicture(const std::string& path) {
     // A name that cannot reach the file system as given names no picture of the user's.
     if (!NameCarriedWhole(path, AnsiIsUtf8())) return nullptr;
     const std::wstring wide = AnsiToWide(path);
-    if (DeclaredTooLarge(wide)) return nullptr;
+    // A picture too large to handle, or one whose size its header does not tell, is refused
+    // before the decoder spends time and memory on it; so is a file that cannot be read.
+    DeclaredSize declared;
+    if (!ReadFileDeclaredSize(wide, declared) || !HeaderAllowsDecoding(declared)) return nullptr;
     GpImage* image = nullptr;
-    if (DllExports::GdipLoadImageFromFile(wide.c_str(), &image) != Ok) return nullptr;
+    bool faulted = false;
+    // A decoder fault leaves no picture (whatever it had made by then is given up).
+    if (Decoding([&] { return DllExports::GdipLoadImageFromFile(wide.c_str(), &image); },
+                 faulted) != Ok)
+        return nullptr;
     return image;
 }
 
@@ -67,7 +95,7 @@ namespace {
 
 // An opaque raster bitmap's decoded pixels are what drawing it 1:1 gives: they are read
 // straight into the canvas, without a drawing pass. False when the picture needs drawing.
-bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height) {
+bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height, bool& faulted) {
     if (!PictureIsOpaque(image) || width != canvas.width || height != canvas.height) return false;
     GpBitmap* bitmap = static_cast<GpBitmap*>(image);
     BitmapData data{};
@@ -78,9 +106,14 @@ bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height) {
     data.Scan0 = canvas.bits;
     const GpRect rect(0, 0, width, height);
     GdiFlush();
-    if (DllExports::GdipBitmapLockBits(bitmap, &rect, ImageLockModeRead | ImageLockModeUserInputBuf,
-                                       PixelFormat32bppRGB, &data) != Ok)
-        return false;
+    const GpStatus status = Decoding(
+        [&] {
+            return DllExports::GdipBitmapLockBits(bitmap, &rect,
+                                                  ImageLockModeRead | ImageLockModeUserInputBuf,
+                                                  PixelFormat32bppRGB, &data);
+        },
+        faulted);
+    if (status != Ok) return false;
     DllExports::GdipBitmapUnlockBits(bitmap, &data);
     return true;
 }
@@ -88,7 +121,7 @@ bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height) {
 // Draws the picture 1:1 into the canvas: transparent parts blend over the button-face
 // colour. An opaque raster bitmap covers the canvas, and only its outermost pixels could
 // take anything from beneath (an edge blend), so only they are given the colour first.
-void DrawPicture(GpImage* image, Canvas& canvas, int width, int height) {
+void DrawPicture(GpImage* image, Canvas& canvas, int width, int height, bool& faulted) {
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     if (!CanvasIsFace(canvas)) {
         if (PictureIsOpaque(image))
@@ -100,8 +133,13 @@ void DrawPicture(GpImage* image, Canvas& canvas, int width, int height) {
     bool drawn = false;
     if (image && DllExports::GdipCreateFromHDC(canvas.dc, &g) == Ok) {
         ScopedGraphics graphics(g);
-        drawn = DllExports::GdipDrawImageRect(g, image, 0.0f, 0.0f, static_cast<REAL>(width),
-                                              static_cast<REAL>(height)) == Ok;
+        drawn = Decoding(
+                    [&] {
+                        return DllExports::GdipDrawImageRect(g, image, 0.0f, 0.0f,
+                                                             static_cast<REAL>(width),
+                                                             static_cast<REAL>(height));
+                    },
+                    faulted) == Ok;
     }
     GdiFlush();
     if (!drawn) FillCanvas(canvas, face); // a failed drawing shows the background
@@ -109,7 +147,11 @@ void DrawPicture(GpImage* image, Canvas& canvas, int width, int height) {
 
 } // namespace
 
-void TakePicturePixels(GpImage* image, Canvas& canvas, int width, int height) {
-    if (!ReadOpaquePixels(image, canvas, width, height)) DrawPicture(image, canvas, width, height);
+bool TakePicturePixels(GpImage* image, Canvas& canvas, int width, int height) {
+    bool faulted = false;
+    if (!ReadOpaquePixels(image, canvas, width, height, faulted) && !faulted)
+        DrawPicture(image, canvas, width, height, faulted);
+    if (faulted) FillCanvas(canvas, GetSysColorBrush(COLOR_BTNFACE));
     ++canvas.generation;
+    return !faulted;
 }

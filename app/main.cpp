@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "core/file_list.h"
 #include "win/dialog.h"
+#include "win/fault_guard.h"
 
 // The whole program. A lone --help, -h, /? or --version prints its text and ends with 0
 // before anything else starts. A console run makes no window: its status is what it
@@ -19,6 +20,7 @@ int main() {
     FileList = FileListFromCommandLine(GetCommandLineW());
     if (AsksForConsoleRun(FileList)) {
         EndOnConsoleInterrupt();
+        EndQuietlyOnUnguardedFault();
         // Without GDI+ no picture can be read: said like a window that cannot start.
         if (!StartPictureServices()) {
             ErrorLine("Cannot start: GDI+ could not be started");

@@ -1,17 +1,9 @@
 #include "core/dib.h"
 
+#include "core/byte_order.h"
 #include "core/picture_size.h"
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 constexpr uint32_t kCoreHeader = 12;
 

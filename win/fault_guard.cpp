@@ -1,6 +1,76 @@
 #include "win/fault_guard.h"
 
-bool RunGuarded(void (*work)(void*), void* context) {
+#include <windows.h>
+
+#include <csetjmp>
+
+namespace {
+
+// One per RunGuarded call in progress, linked to the one it runs inside on the same thread.
+struct Guard {
+    std::jmp_buf resume;
+    Guard* outer;
+};
+
+// The innermost guard of each thread, in a thread-local slot.
+DWORD GuardSlot() {
+    static const DWORD slot = TlsAlloc();
+    return slot;
+}
+
+bool IsFault(DWORD code) {
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT: return true;
+    default: return false; // a stack overflow, a breakpoint or a language exception
+    }
+}
+
+// Seen first for every exception of the process: a fault on a thread inside a guard
+// resumes where that guard began; anything else goes on as if this were not here.
+LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
+    Guard* guard = static_cast<Guard*>(TlsGetValue(GuardSlot()));
+    if (!guard || !IsFault(exception->ExceptionRecord->ExceptionCode))
+        return EXCEPTION_CONTINUE_SEARCH;
+    std::longjmp(guard->resume, 1);
+}
+
+// Runs work inside a guard; kept out of line so that its frame is the one resumed.
+__declspec(noinline) bool RunInside(Guard& guard, void (*work)(void*), void* context) {
+    if (setjmp(guard.resume) != 0) return false;
     work(context);
     return true;
+}
+
+LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
+bool RunGuarded(void (*work)(void*), void* context) {
+    static const PVOID handler = AddVectoredExceptionHandler(1, OnException);
+    const DWORD slot = GuardSlot();
+    if (!handler || slot == TLS_OUT_OF_INDEXES) { // no guard to be had: run unguarded
+        work(context);
+        return true;
+    }
+    Guard guard;
+    guard.outer = static_cast<Guard*>(TlsGetValue(slot));
+    TlsSetValue(slot, &guard);
+    const bool finished = RunInside(guard, work, context);
+    TlsSetValue(slot, guard.outer);
+    return finished;
+}
+
+void EndQuietlyOnUnguardedFault() {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(EndAtOnce);
 }

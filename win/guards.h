@@ -66,12 +66,6 @@ struct GdipGraphicsTraits {
     static void Close(Handle h) { Gdiplus::DllExports::GdipDeleteGraphics(h); }
 };
 
-struct MappedViewTraits {
-    using Handle = const void*;
-    static Handle Invalid() { return nullptr; }
-    static bool Valid(Handle h) { return h != nullptr; }
-    static void Close(Handle h) { UnmapViewOfFile(h); }
-};
 struct FindTraits {
     using Handle = HANDLE;
     static Handle Invalid() { return INVALID_HANDLE_VALUE; }
@@ -80,7 +74,6 @@ struct FindTraits {
 };
 using ScopedFile = ScopedHandle<FileTraits>;
 using ScopedFind = ScopedHandle<FindTraits>;
-using ScopedView = ScopedHandle<MappedViewTraits>;
 using ScopedGdiObject = ScopedHandle<GdiObjectTraits>;
 using ScopedMemoryDc = ScopedHandle<MemoryDcTraits>;
 using ScopedGlobal = ScopedHandle<GlobalTraits>;

@@ -95,6 +95,9 @@ TEST(BrokenPictures, DroppedOnesKeepThePictureShown) {
         EXPECT_EQ(ResultPixels(w), shown);
     }
     EXPECT_EQ(FilesIn(scratch), files); // nothing written
+    // The window still loads pictures, after a fault inside the decoder too.
+    DropOne(w, good);
+    EXPECT_EQ(Status(w).rfind(" Loaded ", 0), 0u) << Status(w);
     const size_t growth = PeakWorkingSet() - peakBefore;
     std::printf("%zu broken pictures dropped; peak working set grew by %zu MB\n", inputs.size(),
                 growth >> 20);
@@ -102,13 +105,18 @@ TEST(BrokenPictures, DroppedOnesKeepThePictureShown) {
     CloseMainWindow(w);
 }
 
-TEST(BrokenPictures, BatchLogsEveryOneAndWritesNothing) {
+// Every broken picture is logged, one that makes the decoder fault among them, and the run
+// goes on to the good picture at the end.
+TEST(BrokenPictures, BatchLogsEveryOneAndGoesOn) {
     const std::string scratch = ScratchFolder("faults-batch");
     std::vector<std::string> inputs = BrokenInputs(scratch);
     const std::string missing = scratch + "not there.png";
     inputs.push_back(missing);
+    const std::string good = scratch + "good.bmp";
+    WriteBmp32(good, 5, 3, GreyPicture(5, 3, [](int x, int y) { return x * 50 + y; }));
     std::string list;
     for (const std::string& n : inputs) list += n + '\r';
+    list += good + '\r';
     const int files = FilesIn(scratch);
     HWND w = OpenMainWindow(list);
 
@@ -123,7 +131,7 @@ TEST(BrokenPictures, BatchLogsEveryOneAndWritesNothing) {
     Command(w, IDC_SAVE);
     PumpUntil([&] { return !log.empty(); }, 60000);
 
-    EXPECT_EQ(Status(w), " Converting finished : 0 bitmaps are ok / " +
+    EXPECT_EQ(Status(w), " Converting finished : 1 bitmaps are ok / " +
                              std::to_string(inputs.size()) + " are ko");
     std::string expected;
     for (const std::string& n : inputs) {
@@ -132,7 +140,8 @@ TEST(BrokenPictures, BatchLogsEveryOneAndWritesNothing) {
                                  : "Error loading " + ShortenPath(n);
     }
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(FilesIn(scratch), files);
+    EXPECT_EQ(FilesIn(scratch), files + 1); // the good picture's result alone
+    EXPECT_FALSE(ReadFileBytes(scratch + "good_1bpp.bmp").empty());
     CloseMainWindow(w);
 }
 
