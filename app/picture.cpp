@@ -13,15 +13,13 @@
 
 using namespace Gdiplus;
 
-bool AcceptPicture(HWND window, GpImage* picture, bool reportFailure) {
+bool AcceptPicture(HWND window, GpImage* picture) {
     ScopedImage owned(picture);
     int width = 0, height = 0;
     PictureSize(picture, width, height);
     if (!picture || !FitViewsToPicture(window, width, height)) {
-        if (reportFailure) {
-            SetStatus(window, " Ready");
-            ShowErrorBox(window, "Error loading image");
-        }
+        SetStatus(window, " Ready");
+        ShowErrorBox(window, "Error loading image");
         return false;
     }
     ReplaceSourceImage(owned.release());

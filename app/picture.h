@@ -7,9 +7,8 @@
 
 // Makes the picture SourceImage and shows it; a null picture (or one too large to handle,
 // which is released) reports "Error loading image" and keeps the previous one.
-// Returns true when the picture was taken. The console and batch runs report failures
-// their own way (reportFailure false: no status text, no box).
-bool AcceptPicture(HWND window, Gdiplus::GpImage* picture, bool reportFailure = true);
+// Returns true when the picture was taken.
+bool AcceptPicture(HWND window, Gdiplus::GpImage* picture);
 
 // Turns a pasted bitmap into a GDI+ picture that replaces (and disposes) SourceImage,
 // releases the bitmap (which the call takes over) and shows the picture. When no picture

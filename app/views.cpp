@@ -1,8 +1,6 @@
 #include "app/views.h"
 
-#include "app/state.h"
 #include "core/controls.h"
-#include "core/file_list.h"
 #include "core/ids.h"
 #include "core/layout.h"
 #include "core/picture_size.h"
@@ -19,8 +17,7 @@ namespace {
 PreviewLayout LayoutFor(HWND window, int width, int height) {
     const int dpi = DialogDpi(window);
     const WorkArea work = WorkAreaFor(window, dpi);
-    return ComputePreviewLayout(width, height, CountNames(FileList), dpi, WindowFrame(window),
-                                &work);
+    return ComputePreviewLayout(width, height, dpi, WindowFrame(window), &work);
 }
 
 void Place(HWND control, const ::Rect& r) {
@@ -28,7 +25,6 @@ void Place(HWND control, const ::Rect& r) {
 }
 
 void PlaceCaptions(HWND window, const PreviewLayout& l) {
-    if (!l.arrangeFrame) return;
     for (int id : {IDC_SOURCE_CAPTION, IDC_RESULT_CAPTION}) {
         if (HWND c = GetDlgItem(window, id)) {
             Place(c, id == IDC_SOURCE_CAPTION ? l.sourceCaption : l.resultCaption);
@@ -44,16 +40,14 @@ void PlaceCaptions(HWND window, const PreviewLayout& l) {
 void PlaceAroundViews(HWND window, HWND sv, HWND rv, const PreviewLayout& l) {
     for (HWND view : {sv, rv}) SetViewScrollBars(view, l.scrollHorizontal, l.scrollVertical);
     LinkViews(sv, rv);
-    if (l.arrangeFrame) {
-        SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, l.help.x, l.help.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Place(GetDlgItem(window, IDC_STATUS), l.status);
-    }
+    SetWindowPos(GetDlgItem(window, IDC_HELP), nullptr, l.help.x, l.help.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(GetDlgItem(window, IDC_STATUS), l.status);
     RECT outer;
     GetWindowRect(window, &outer);
     const ::Rect placed =
         PlaceInWorkArea({outer.left, outer.top, l.windowWidth, l.windowHeight}, WorkAreaOf(window));
-    // A minimised window (the batch run's) keeps its place.
+    // A minimised window keeps its place.
     const UINT move =
         IsIconic(window) || (placed.x == outer.left && placed.y == outer.top) ? SWP_NOMOVE : 0;
     SetWindowPos(window, nullptr, placed.x, placed.y, l.windowWidth, l.windowHeight,

@@ -17,21 +17,18 @@ namespace {
 // and a margin.
 constexpr int kLeft = 4, kGap = 2, kViewTop = 50, kCaptionTop = 34, kCaptionHeight = 16,
               kStatusLeft = 25, kStatusHeight = 20, kStatusRightGap = 6, kMinStatusWidth = 371,
-              kMinClientWidth = 398, kBelowHelp = 29, kBatchOffset = -50;
+              kMinClientWidth = 398, kBelowHelp = 29;
 
 // Everything placed around two views of viewWidth x viewHeight (frames included).
-PreviewLayout Arrange(int viewWidth, int viewHeight, int offset, bool arrangeFrame, int dpi,
-                      const FrameSize& frame) {
+PreviewLayout Arrange(int viewWidth, int viewHeight, int dpi, const FrameSize& frame) {
     const auto s = [dpi](int v) { return ScaleForDpi(v, dpi); };
     PreviewLayout l;
-    l.offset = s(offset);
-    l.arrangeFrame = arrangeFrame;
     const int left = s(kLeft);
     const int second = left + viewWidth + s(kGap);
     l.sourceCaption = {left, s(kCaptionTop), viewWidth, s(kCaptionHeight)};
     l.resultCaption = {second, s(kCaptionTop), viewWidth, s(kCaptionHeight)};
-    l.sourceView = {left, s(kViewTop + offset), viewWidth, viewHeight};
-    l.resultView = {second, s(kViewTop + offset), viewWidth, viewHeight};
+    l.sourceView = {left, s(kViewTop), viewWidth, viewHeight};
+    l.resultView = {second, s(kViewTop), viewWidth, viewHeight};
     const int below = s(kViewTop) + viewHeight + s(kGap);
     l.help = {left, below, 0, 0};
     const int right = second + viewWidth;
@@ -45,11 +42,9 @@ PreviewLayout Arrange(int viewWidth, int viewHeight, int offset, bool arrangeFra
 
 } // namespace
 
-PreviewLayout ComputePreviewLayout(int width, int height, int nameCount, int dpi,
-                                   const FrameSize& frame, const WorkArea* work) {
-    const int offset = nameCount > 1 ? kBatchOffset : 0;
-    const bool arrangeFrame = nameCount <= 1;
-    PreviewLayout l = Arrange(width + 2, height + 2, offset, arrangeFrame, dpi, frame);
+PreviewLayout ComputePreviewLayout(int width, int height, int dpi, const FrameSize& frame,
+                                   const WorkArea* work) {
+    PreviewLayout l = Arrange(width + 2, height + 2, dpi, frame);
     if (!work || (l.windowWidth <= work->width && l.windowHeight <= work->height)) return l;
 
     // Capped: the largest views that keep the window within the work area, each showing
@@ -72,7 +67,7 @@ PreviewLayout ComputePreviewLayout(int width, int height, int nameCount, int dpi
         barBelow = below;
         barBeside = beside;
     }
-    l = Arrange(viewWidth, viewHeight, offset, arrangeFrame, dpi, frame);
+    l = Arrange(viewWidth, viewHeight, dpi, frame);
     l.scrollHorizontal = barBelow;
     l.scrollVertical = barBeside;
     return l;

@@ -16,9 +16,7 @@ struct FrameSize {
 };
 
 struct PreviewLayout {
-    int offset = 0;            // vertical offset d of the previews (scaled)
-    bool arrangeFrame = false; // captions, help button and status line follow the picture
-    Rect sourceCaption;        // size only: the caption keeps its place
+    Rect sourceCaption; // size only: the caption keeps its place
     Rect resultCaption;
     Rect sourceView;
     Rect resultView;
@@ -41,15 +39,13 @@ struct WorkArea {
     int horizontalBarHeight = 0;
 };
 
-// The views are moved up by 50 (scaled) in a batch work window (more than one name in the
-// list), and the captions, help button and status line follow the picture only with at
-// most one name. The picture is W x H device pixels and each view shows it 1:1 inside a
+// The picture is W x H device pixels and each view shows it 1:1 inside a
 // one-pixel frame; the chrome around it is scaled to the DPI, and the window's outer size
 // is the client area that holds it plus the window's own frame. With a work area, a window
 // that would not fit in it is capped to it, and the views show part of their pictures
 // through scroll bars.
-PreviewLayout ComputePreviewLayout(int width, int height, int nameCount, int dpi,
-                                   const FrameSize& frame, const WorkArea* work = nullptr);
+PreviewLayout ComputePreviewLayout(int width, int height, int dpi, const FrameSize& frame,
+                                   const WorkArea* work = nullptr);
 
 // Where a window of this size goes: where it stands, moved back left and up by as much as
 // it passes the work area's right and bottom edges, and never past its left and top ones.

@@ -18,8 +18,7 @@ void ExpectRect(const Rect& r, int x, int y, int w, int h) {
 }
 
 TEST(PreviewLayout, OnePicture100x50) {
-    const PreviewLayout l = ComputePreviewLayout(100, 50, 1, 96, kFrame);
-    EXPECT_TRUE(l.arrangeFrame);
+    const PreviewLayout l = ComputePreviewLayout(100, 50, 96, kFrame);
     ExpectRect(l.sourceView, 4, 50, 102, 52);
     ExpectRect(l.resultView, 108, 50, 102, 52);
     ExpectRect(l.resultCaption, 108, 34, 102, 16);
@@ -32,19 +31,12 @@ TEST(PreviewLayout, OnePicture100x50) {
 }
 
 TEST(PreviewLayout, OnePicture300x200) {
-    const PreviewLayout l = ComputePreviewLayout(300, 200, 0, 96, kFrame);
+    const PreviewLayout l = ComputePreviewLayout(300, 200, 96, kFrame);
     ExpectRect(l.sourceView, 4, 50, 302, 202);
     ExpectRect(l.resultView, 308, 50, 302, 202);
     ExpectRect(l.status, 25, 254, 579, 20);
     EXPECT_EQ(l.windowWidth, 616);
     EXPECT_EQ(l.windowHeight, 308);
-}
-
-TEST(PreviewLayout, BatchWorkWindowOffset) {
-    const PreviewLayout batch = ComputePreviewLayout(100, 50, 3, 96, kFrame);
-    EXPECT_EQ(batch.sourceView.y, 0);
-    EXPECT_EQ(batch.resultView.y, 0);
-    EXPECT_FALSE(batch.arrangeFrame); // captions, help and status stay where they are
 }
 
 // The client area holds the same rectangles whatever the frame; the outer size is that
@@ -53,10 +45,10 @@ TEST(PreviewLayout, BatchWorkWindowOffset) {
 TEST(PreviewLayout, TheOuterSizeIsTheClientAreaPlusTheFrame) {
     const FrameSize frames[] = {kFrame, {16, 39}, {0, 0}, {6, 61}};
     for (int dpi : {96, 144}) {
-        const PreviewLayout drawn = ComputePreviewLayout(100, 50, 1, dpi, kFrame);
+        const PreviewLayout drawn = ComputePreviewLayout(100, 50, dpi, kFrame);
         for (const FrameSize& f : frames) {
             SCOPED_TRACE(testing::Message() << f.width << "x" << f.height << " at " << dpi);
-            const PreviewLayout l = ComputePreviewLayout(100, 50, 1, dpi, f);
+            const PreviewLayout l = ComputePreviewLayout(100, 50, dpi, f);
             ExpectRect(l.resultView, drawn.resultView.x, drawn.resultView.y, drawn.resultView.w,
                        drawn.resultView.h);
             ExpectRect(l.status, drawn.status.x, drawn.status.y, drawn.status.w, drawn.status.h);
@@ -72,7 +64,7 @@ TEST(PreviewLayout, TheOuterSizeIsTheClientAreaPlusTheFrame) {
 TEST(PreviewLayout, ChromeScalesWithTheDpiWhileTheViewsStay1to1) {
     // 144 DPI: the margins grow by half, the views stay the picture plus its frame.
     const FrameSize frame{6, 34};
-    const PreviewLayout l = ComputePreviewLayout(100, 50, 1, 144, frame);
+    const PreviewLayout l = ComputePreviewLayout(100, 50, 144, frame);
     ExpectRect(l.sourceCaption, 6, 51, 102, 24);
     ExpectRect(l.sourceView, 6, 75, 102, 52);
     ExpectRect(l.resultCaption, 111, 51, 102, 24);
@@ -84,20 +76,18 @@ TEST(PreviewLayout, ChromeScalesWithTheDpiWhileTheViewsStay1to1) {
     EXPECT_EQ(l.windowHeight, 130 + 44 + frame.height);
     // A wide picture: the status line ends where it ends at 96 DPI, 6 px (scaled) short of
     // the result view's right edge.
-    const PreviewLayout wide = ComputePreviewLayout(400, 20, 1, 192, frame);
+    const PreviewLayout wide = ComputePreviewLayout(400, 20, 192, frame);
     EXPECT_EQ(wide.resultView.x + wide.resultView.w, 8 + 402 + 4 + 402);
     EXPECT_EQ(wide.status.x + wide.status.w, 8 + 402 + 4 + 402 - 12);
     EXPECT_EQ(wide.windowWidth, 8 + 402 + 4 + 402 + frame.width);
     EXPECT_FALSE(wide.scrollHorizontal || wide.scrollVertical);
-    // The offset of the batch work window scales with the chrome.
-    EXPECT_EQ(ComputePreviewLayout(10, 10, 3, 120, frame).resultView.y, 0);
 }
 
 TEST(PreviewLayout, AWindowThatFitsTheWorkAreaIsTodays) {
     const WorkArea work{1280, 1024, 17, 17};
     for (int dpi : {96, 144}) {
-        const PreviewLayout free = ComputePreviewLayout(300, 200, 1, dpi, kFrame);
-        const PreviewLayout fitted = ComputePreviewLayout(300, 200, 1, dpi, kFrame, &work);
+        const PreviewLayout free = ComputePreviewLayout(300, 200, dpi, kFrame);
+        const PreviewLayout fitted = ComputePreviewLayout(300, 200, dpi, kFrame, &work);
         EXPECT_FALSE(fitted.scrollHorizontal || fitted.scrollVertical);
         ExpectRect(fitted.resultView, free.resultView.x, free.resultView.y, free.resultView.w,
                    free.resultView.h);
@@ -105,7 +95,7 @@ TEST(PreviewLayout, AWindowThatFitsTheWorkAreaIsTodays) {
         EXPECT_EQ(fitted.windowHeight, free.windowHeight);
     }
     // Exactly as wide as the work area still fits.
-    const PreviewLayout edge = ComputePreviewLayout(632, 100, 1, 96, kFrame, &work);
+    const PreviewLayout edge = ComputePreviewLayout(632, 100, 96, kFrame, &work);
     EXPECT_EQ(edge.windowWidth, 1280);
     EXPECT_FALSE(edge.scrollHorizontal);
 }
@@ -135,7 +125,7 @@ TEST(PreviewLayout, ALargerWindowIsCappedToTheWorkArea) {
     };
     for (const CapCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.dpi);
-        const PreviewLayout l = ComputePreviewLayout(c.w, c.h, 1, c.dpi, c.frame, &work);
+        const PreviewLayout l = ComputePreviewLayout(c.w, c.h, c.dpi, c.frame, &work);
         EXPECT_EQ(l.scrollHorizontal, c.below);
         EXPECT_EQ(l.scrollVertical, c.beside);
         EXPECT_EQ(l.sourceView.w, c.viewWidth);

@@ -342,7 +342,7 @@ TEST_F(DpiTest, PreviewsAreOneToOneOnTheScreen) {
     EXPECT_EQ(SourcePixels(window), px);
     EXPECT_EQ(ResultPixels(window), ExpectedResult(px, 128));
     // The chrome around them is scaled.
-    const PreviewLayout l = ComputePreviewLayout(width, height, 1, dpi, WindowFrame(window));
+    const PreviewLayout l = ComputePreviewLayout(width, height, dpi, WindowFrame(window));
     ExpectAt(GetDlgItem(window, IDC_RESULT_CAPTION), l.resultCaption);
     ExpectAt(GetDlgItem(window, IDC_STATUS), l.status);
     ExpectAllTextsFit(window);
@@ -368,7 +368,7 @@ TEST_F(DpiTest, ADpiChangeLaysTheChromeOutAgain) {
         SCOPED_TRACE(id);
         ExpectAt(GetDlgItem(window, id), TableRect(id, dpi));
     }
-    const PreviewLayout l = ComputePreviewLayout(width, height, 1, dpi, WindowFrame(window));
+    const PreviewLayout l = ComputePreviewLayout(width, height, dpi, WindowFrame(window));
     ExpectAt(GetDlgItem(window, IDC_SOURCE_VIEW), l.sourceView);
     ExpectAt(GetDlgItem(window, IDC_RESULT_VIEW), l.resultView);
     ExpectAt(GetDlgItem(window, IDC_SOURCE_CAPTION), l.sourceCaption);
@@ -400,7 +400,7 @@ TEST_F(DpiTest, AWindowGrowingPastTheEdgeIsMovedBack) {
     // Wide enough to pass the right edge from the centred window, narrow enough to fit.
     const int width = (work.x + work.w - before.left) / 2 + 20, height = 100;
     const PreviewLayout l =
-        ComputePreviewLayout(width, height, 1, WindowDpi(window), WindowFrame(window));
+        ComputePreviewLayout(width, height, WindowDpi(window), WindowFrame(window));
     ASSERT_GT(before.left + l.windowWidth, work.x + work.w);
     ASSERT_LE(l.windowWidth, work.w);
     WriteBmp32(path, width, height, Picture(width, height));
