@@ -160,6 +160,28 @@ int SaveCanvasBitmap(const char* fileName, const Canvas* canvas) {
     return ok ? 1 : 0;
 }
 
+int SaveFileBytes(const char* fileName, const std::vector<uint8_t>& bytes) {
+    if (!fileName || !*fileName) return 0;
+    const std::wstring target = FullPathOf(AnsiToWide(fileName));
+    if (target.empty() || !TargetReplaceable(target)) return 0;
+    std::wstring temporary;
+    bool ok;
+    {
+        ScopedFile file(CreateTemporaryBeside(target, temporary));
+        if (!file) return 0;
+        ok = WriteAll(file.get(), bytes.data(), bytes.size()) && FlushFileBuffers(file.get()) &&
+             SetDeleteOnClose(file.get(), false);
+    }
+    AcquireSRWLockExclusive(&TemporaryLock);
+    if (ok)
+        ok = MoveFileExW(temporary.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) DeleteFileW(temporary.c_str());
+    Temporary.clear();
+    ReleaseSRWLockExclusive(&TemporaryLock);
+    return ok ? 1 : 0;
+}
+
 void EndOnConsoleInterrupt() {
     SetConsoleCtrlHandler(OnConsoleInterrupt, TRUE);
 }

@@ -1,5 +1,6 @@
 #include "app/status.h"
 
+#include "core/controls.h"
 #include "core/ids.h"
 #include "win/text.h"
 
@@ -7,6 +8,12 @@
 
 int ReadThreshold(HWND window) {
     return static_cast<int>(SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_GETPOS, 0, 0));
+}
+
+void SetThreshold(HWND window, int threshold) {
+    SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_SETPOS, TRUE, threshold);
+    if (HWND label = GetDlgItem(window, IDC_THRESHOLD_LABEL))
+        SetWindowTextAnsi(label, ThresholdLabelText(threshold));
 }
 
 void SetStatus(HWND window, const char* text) {

@@ -8,6 +8,9 @@
 // Threshold held by the slider of the window that holds the views.
 int ReadThreshold(HWND window);
 
+// Moves the slider to a threshold, and its label (where the window has one) with it.
+void SetThreshold(HWND window, int threshold);
+
 void SetStatus(HWND window, const char* text);
 void SetStatus(HWND window, const std::string& text);
 

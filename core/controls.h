@@ -10,7 +10,8 @@ constexpr int kMainClientHeight = 272;
 constexpr const char* kVersion = DUSKMOOR_VERSION;
 constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v" DUSKMOOR_VERSION ")";
 constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
-constexpr const char* kResultViewHint = "Ctrl+C: copy 1-bpp bitmap to clipboard";
+constexpr const char* kResultViewHint =
+    "Ctrl+C: copy 1-bpp bitmap to clipboard|Right-click: dithering, invert, automatic threshold";
 
 // Window style bits, as the Windows headers define them.
 namespace style {
@@ -42,7 +43,7 @@ struct AcceleratorSpec {
     uint16_t key;
     uint16_t command;
 };
-constexpr int kAcceleratorCount = 4;
+constexpr int kAcceleratorCount = 10;
 extern const AcceleratorSpec kMainAccelerators[kAcceleratorCount];
 
 // "b&&w threshold: " followed by the value in decimal.
