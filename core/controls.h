@@ -11,7 +11,7 @@ constexpr const char* kVersion = DUSKMOOR_VERSION;
 constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v" DUSKMOOR_VERSION ")";
 constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
 constexpr const char* kResultViewHint =
-    "Ctrl+C: copy 1-bpp bitmap to clipboard|Right-click: dithering, invert, automatic threshold";
+    "Ctrl+C: copy 1-bpp bitmap to clipboard|Right-click for dithering, invert, auto";
 
 // Window style bits, as the Windows headers define them.
 namespace style {

@@ -27,16 +27,20 @@ std::vector<uint32_t> Picture() {
     return GreyPicture(kW, kH, Grey);
 }
 
-// Floyd-Steinberg written out from its definition, on the grey levels (each pixel's Y).
-std::vector<uint32_t> ReferenceFloydSteinberg(int t, bool invert) {
-    std::vector<int> e(static_cast<size_t>(kW) * kH, 0);
-    std::vector<uint32_t> out(e.size());
+// Floyd-Steinberg written out from its definition, on a grey picture (each pixel's Y is its
+// grey level).
+std::vector<uint32_t> ReferenceFloydSteinberg(int t, bool invert,
+                                              const std::vector<uint32_t>& greys = Picture(),
+                                              int w = kW, int h = kH) {
+    std::vector<int> e(greys.size(), 0);
+    std::vector<uint32_t> out(greys.size());
     auto carry = [&](int x, int y, int part) {
-        if (x >= 0 && x < kW && y < kH) e[static_cast<size_t>(y) * kW + x] += part;
+        if (x >= 0 && x < w && y < h) e[static_cast<size_t>(y) * w + x] += part;
     };
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const int v = Grey(x, y) + e[static_cast<size_t>(y) * kW + x];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const int v = static_cast<int>(greys[i] & 0xFF) + e[i];
             const bool white = v >= t;
             const int err = v - (white ? 255 : 0);
             const int right = err * 7 / 16, belowLeft = err * 3 / 16, below = err * 5 / 16;
@@ -44,7 +48,7 @@ std::vector<uint32_t> ReferenceFloydSteinberg(int t, bool invert) {
             carry(x - 1, y + 1, belowLeft);
             carry(x, y + 1, below);
             carry(x + 1, y + 1, err - right - belowLeft - below);
-            out[static_cast<size_t>(y) * kW + x] = white != invert ? kWhite : kBlack;
+            out[i] = white != invert ? kWhite : kBlack;
         }
     return out;
 }
@@ -62,6 +66,11 @@ std::vector<uint32_t> Rendered(DitherMode mode, bool invert, int t,
     std::vector<uint32_t> out(luma.size());
     MonoPictureToPixels(state, luma.data(), kW, kH, o, out.data());
     return out;
+}
+
+// An 8 x 4 picture of two grey levels: its automatic threshold is low + 1.
+std::vector<uint32_t> twoLevels(int low, int high) {
+    return GreyPicture(8, 4, [=](int x, int y) { return (x + y) % 3 ? high : low; });
 }
 
 std::string Status(HWND w) {
@@ -157,9 +166,6 @@ TEST_F(Choices, KeysChooseAndThePreviewFollowsLive) {
 
 TEST_F(Choices, AutomaticThresholdMovesTheSliderForEachPicture) {
     // Two grey levels: every t in 41..200 parts them alike, and the smallest is taken.
-    const auto twoLevels = [](int low, int high) {
-        return GreyPicture(8, 4, [=](int x, int) { return x < 3 ? low : high; });
-    };
     HWND w = WithPicture("a.bmp", twoLevels(40, 200), 8, 4);
     Scroll(w, 20);
     PressCtrl(w, 'T');
@@ -361,6 +367,25 @@ TEST_F(Choices, SaveWritesTheTypeItsNameAsks) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Logo 2.XBM", "logo.h", "out.bmp", "out.pbm",
                                                "photo.bmp"}));
+}
+
+TEST_F(Choices, BatchRunsByTheChoices) {
+    const std::vector<std::string> names = {folder + "a.bmp", folder + "b.bmp"};
+    WriteBmp32(names[0], 8, 4, twoLevels(40, 200));
+    WriteBmp32(names[1], 8, 4, twoLevels(10, 90));
+    window = OpenMainWindow(names[0] + "\r" + names[1] + "\r");
+    ASSERT_FALSE(GetDlgItem(window, IDC_RESULT_VIEW)); // the batch layout
+    Command(window, IDM_DITHER_FLOYD_STEINBERG);
+    Command(window, IDM_AUTO_THRESHOLD);
+    EXPECT_EQ(Status(window), " Automatic threshold: on");
+    Command(window, IDC_SAVE);
+    EXPECT_EQ(Status(window), " Converting finished : 2 bitmaps are ok / 0 are ko");
+    // Each picture at its own automatic threshold.
+    EXPECT_EQ(BmpPixels(ReadFileBytes(folder + "a_1bpp.bmp"), 8, 4),
+              ReferenceFloydSteinberg(41, false, twoLevels(40, 200), 8, 4));
+    EXPECT_EQ(BmpPixels(ReadFileBytes(folder + "b_1bpp.bmp"), 8, 4),
+              ReferenceFloydSteinberg(11, false, twoLevels(10, 90), 8, 4));
+    FileList.clear();
 }
 
 TEST_F(Choices, CopyTakesWhatIsShown) {
