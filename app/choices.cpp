@@ -46,7 +46,7 @@ HMENU CreateChoiceMenu() {
         }
         if (!ok) return nullptr;
     }
-    return static_cast<HMENU>(top.release());
+    return top.release();
 }
 
 } // namespace

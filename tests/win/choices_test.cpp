@@ -241,6 +241,31 @@ std::vector<std::string> OpenMenu(HWND w, HWND clicked, POINT at, std::vector<WP
     UnhookWindowsHookEx(hook);
     return g_menu;
 }
+// The menu as it opens for input the window receives: a right button's release on a control,
+// or Shift+F10 on the control that has the focus.
+std::vector<std::string> MenuFromInput(HWND w, HWND control, bool shiftF10) {
+    g_menu.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, MenuSpy, nullptr, GetCurrentThreadId());
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shiftF10 ? 0x80 : 0;
+    SetKeyboardState(keys);
+    if (shiftF10) {
+        SetFocus(control);
+        PostMessageW(control, WM_SYSKEYDOWN, VK_F10, 0);
+        PostMessageW(control, WM_SYSKEYUP, VK_F10, 0xC0000001);
+    } else {
+        PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpUntilIdle(20);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    UnhookWindowsHookEx(hook);
+    return g_menu;
+}
+
 POINT CentreOf(HWND control) {
     RECT r;
     GetWindowRect(control, &r);
@@ -263,6 +288,12 @@ TEST_F(Choices, ContextMenuShowsTheChoicesChecked) {
     EXPECT_EQ(OpenMenu(w, label, CentreOf(label), {}), atRest);
     // From the keyboard (Shift+F10, the menu key) whatever has the focus.
     EXPECT_EQ(OpenMenu(w, GetDlgItem(w, IDC_THRESHOLD), {-1, -1}, {}), atRest);
+    // As the system makes those messages out of the mouse and the keys.
+    EXPECT_EQ(MenuFromInput(w, view, false), atRest);
+    EXPECT_EQ(MenuFromInput(w, label, false), atRest);
+    EXPECT_EQ(MenuFromInput(w, GetDlgItem(w, IDC_THRESHOLD), true), atRest);
+    EXPECT_EQ(MenuFromInput(w, GetDlgItem(w, IDC_LOAD), true), atRest);
+    EXPECT_TRUE(MenuFromInput(w, GetDlgItem(w, IDC_SOURCE_VIEW), false).empty());
     // Not for the original, the buttons or the window's background.
     for (int id : {IDC_SOURCE_VIEW, IDC_LOAD, IDC_STATUS})
         EXPECT_TRUE(OpenMenu(w, GetDlgItem(w, id), CentreOf(GetDlgItem(w, id)), {}).empty()) << id;
