@@ -1,8 +1,8 @@
 #include "app/commands.h"
 
 #include "app/batch.h"
+#include "app/export.h"
 #include "app/render.h"
-#include "app/save.h"
 #include "app/save_dialog.h"
 #include "app/state.h"
 #include "app/status.h"
@@ -22,8 +22,7 @@ void OnThresholdScroll(HWND window, HWND slider) {
 }
 
 void OnThresholdLabel(HWND window) {
-    SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_SETPOS, TRUE, 128);
-    SetWindowTextAnsi(GetDlgItem(window, IDC_THRESHOLD_LABEL), ThresholdLabelText(128));
+    SetThreshold(window, 128);
     if (SourceImage) RenderResult(window, 128);
 }
 
@@ -43,7 +42,7 @@ void OnSaveOne(HWND window) {
     if (chosen.empty()) return; // cancelled: the status line keeps its text
     // Never written under a cut name, never reported as saved when it was not.
     const std::string fileName = WritableName(chosen, AnsiIsUtf8());
-    if (fileName.empty() || SaveViewCanvas(fileName.c_str(), resultView, BI_RGB, 1) != 1) {
+    if (fileName.empty() || SaveResultFile(fileName, resultView, ResultNote(window)) != 1) {
         ShowErrorBox(window, "Could not write " + chosen);
         return;
     }

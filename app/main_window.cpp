@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/batch.h"
+#include "app/choices.h"
 #include "app/clipboard.h"
 #include "app/commands.h"
 #include "app/help_window.h"
@@ -9,6 +10,7 @@
 #include "app/views.h"
 #include "app/startup.h"
 #include "app/state.h"
+#include "core/choices.h"
 #include "core/controls.h"
 #include "core/dpi.h"
 #include "core/ids.h"
@@ -32,6 +34,11 @@ void OnCommand(HWND window, WPARAM wp) {
     // the run owns the views, SourceImage and CurrentFile until it ends.
     const WORD id = LOWORD(wp);
     if ((id == IDC_LOAD || id == IDC_PASTE) && BatchRunning()) return;
+    if (IsChoiceCommand(id)) {
+        // A run renders all its pictures by the choices it started with.
+        if (!BatchRunning()) OnChoiceCommand(window, id);
+        return;
+    }
     switch (id) {
     case IDC_LOAD: OnLoadCommand(window); break;
     case IDC_PASTE: OnPasteCommand(window); break;
@@ -123,6 +130,7 @@ INT_PTR MainProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PASTE_IMAGE: OnPasteImage(window); break;
     case WM_HSCROLL: OnThresholdScroll(window, reinterpret_cast<HWND>(lp)); break;
     case WM_COMMAND: OnCommand(window, wp); break;
+    case WM_CONTEXTMENU: OnContextMenu(window, reinterpret_cast<HWND>(wp), lp); break;
     case WM_DRAWITEM: PaintPictureView(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)); break;
     case WM_DPICHANGED: OnDpiChanged(window, wp, lp); break;
     case WM_DESTROY: OnMainDestroy(window); break;

@@ -2,9 +2,13 @@
 
 #include "app/decode.h"
 #include "app/state.h"
+#include "core/choices.h"
+#include "core/controls.h"
 #include "core/ids.h"
+#include "core/mono.h"
 #include "core/pixel_rule.h"
 #include "win/canvas.h"
+#include "win/text.h"
 
 #include <commctrl.h>
 
@@ -14,6 +18,63 @@ int ReadThreshold(HWND window) {
     return static_cast<int>(SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_GETPOS, 0, 0));
 }
 
+void SetThreshold(HWND window, int threshold) {
+    SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_SETPOS, TRUE, threshold);
+    if (HWND label = GetDlgItem(window, IDC_THRESHOLD_LABEL))
+        SetWindowTextAnsi(label, ThresholdLabelText(threshold));
+}
+
+namespace {
+
+// The luminance plane of the canvas's picture, derived once per picture.
+const uint8_t* LumaOf(Canvas& source) {
+    if (source.lumaGeneration != source.generation) {
+        ComputeLumaPlane(source.bits, static_cast<size_t>(source.width) * source.height,
+                         source.luma.get());
+        source.lumaGeneration = source.generation;
+    }
+    return source.luma.get();
+}
+
+// The w x h top-left part of the source rendered by the options into the result.
+void RenderByOptions(Canvas& source, Canvas& result, int w, int h, const MonoOptions& options) {
+    const uint8_t* luma = LumaOf(source);
+    if (w == source.width && w == result.width) {
+        MonoPictureToPixels(ResultMono, luma, w, h, options, result.bits);
+        return;
+    }
+    StartMono(ResultMono, w, options);
+    for (int y = 0; y < h; ++y)
+        MonoRowsToPixels(ResultMono, luma + static_cast<size_t>(y) * source.width, 1,
+                         result.bits + static_cast<size_t>(y) * result.width);
+}
+
+// The part of the picture both canvases hold (all of it once the views were laid out).
+void CommonSize(int width, int height, const Canvas& source, const Canvas& result, int& w, int& h) {
+    w = std::min({width, source.width, result.width});
+    h = std::min({height, source.height, result.height});
+}
+
+} // namespace
+
+int AutomaticThreshold(HWND dialog) {
+    int width, height;
+    PictureSize(SourceImage, width, height);
+    Canvas* source = CanvasOf(GetDlgItem(dialog, IDC_SOURCE_VIEW));
+    Canvas* result = CanvasOf(GetDlgItem(dialog, IDC_RESULT_VIEW));
+    if (!source || !result || !source->luma) return -1;
+    int w, h;
+    CommonSize(width, height, *source, *result, w, h);
+    if (w <= 0 || h <= 0) return -1;
+    GdiFlush();
+    const uint8_t* luma = LumaOf(*source);
+    LumaHistogram histogram;
+    for (int y = 0; y < h; ++y)
+        AddToHistogram(histogram, luma + static_cast<size_t>(y) * source->width,
+                       static_cast<size_t>(w));
+    return OtsuThreshold(histogram);
+}
+
 void DrawSourceView(HWND window) {
     int width, height;
     PictureSize(SourceImage, width, height);
@@ -21,6 +82,10 @@ void DrawSourceView(HWND window) {
     if (Canvas* canvas = CanvasOf(view)) {
         TakePicturePixels(SourceImage, *canvas, width, height);
         RepaintView(view);
+    }
+    if (CurrentChoices.automatic) {
+        const int threshold = AutomaticThreshold(window);
+        if (threshold >= 0) SetThreshold(window, threshold);
     }
     RenderResult(window, ReadThreshold(window));
     EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
@@ -33,9 +98,8 @@ void RenderResult(HWND dialog, int threshold) {
     Canvas* source = CanvasOf(GetDlgItem(dialog, IDC_SOURCE_VIEW));
     Canvas* result = CanvasOf(resultView);
     if (!source || !result) return; // no views (the batch layout): nothing to show
-    // The part of the picture both canvases hold (all of it once the views were laid out).
-    const int w = std::min({width, source->width, result->width});
-    const int h = std::min({height, source->height, result->height});
+    int w, h;
+    CommonSize(width, height, *source, *result, w, h);
     const bool converts = w > 0 && h > 0 && source->luma;
     // The background colour shows wherever no converted pixel lands; when the picture
     // covers the whole canvas there is no such place, and the fill is left out.
@@ -45,8 +109,10 @@ void RenderResult(HWND dialog, int threshold) {
         GdiFlush();
         const size_t count = static_cast<size_t>(w) * h;
         const bool whole = w == source->width && w == result->width;
-        if (source->lumaGeneration != source->generation &&
-            source->directGeneration != source->generation) {
+        if (!RendersPlain(CurrentChoices)) {
+            RenderByOptions(*source, *result, w, h, MonoOptionsFor(CurrentChoices, threshold));
+        } else if (source->lumaGeneration != source->generation &&
+                   source->directGeneration != source->generation) {
             // The first conversion of a drawn picture goes straight from its pixels: a run
             // that converts once (console, batch, a load) never needs more.
             if (whole) {
@@ -61,16 +127,12 @@ void RenderResult(HWND dialog, int threshold) {
         } else {
             // From the second conversion on (the slider moves), the luminance of the source
             // pixels is derived once and each threshold only compares.
-            if (source->lumaGeneration != source->generation) {
-                ComputeLumaPlane(source->bits, static_cast<size_t>(source->width) * source->height,
-                                 source->luma.get());
-                source->lumaGeneration = source->generation;
-            }
+            const uint8_t* luma = LumaOf(*source);
             if (whole) {
-                ThresholdLumaPlane(source->luma.get(), count, threshold, result->bits);
+                ThresholdLumaPlane(luma, count, threshold, result->bits);
             } else {
                 for (int y = 0; y < h; ++y)
-                    ThresholdLumaPlane(source->luma.get() + static_cast<size_t>(y) * source->width,
+                    ThresholdLumaPlane(luma + static_cast<size_t>(y) * source->width,
                                        static_cast<size_t>(w), threshold,
                                        result->bits + static_cast<size_t>(y) * result->width);
             }

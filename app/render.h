@@ -5,8 +5,17 @@
 // Threshold held by the slider of the window that holds the views.
 int ReadThreshold(HWND window);
 
-// Draws SourceImage into the source view, renders the result and enables saving.
+// Moves the slider to a threshold, and its label (where the window has one) with it.
+void SetThreshold(HWND window, int threshold);
+
+// Draws SourceImage into the source view, renders the result and enables saving. With the
+// automatic threshold chosen, the slider first moves to the picture's own.
 void DrawSourceView(HWND window);
 
-// Converts the source view's canvas by the threshold into the result view's canvas.
+// Converts the source view's canvas by the threshold into the result view's canvas: by the
+// plain rule, or as CurrentChoices ask.
 void RenderResult(HWND dialog, int threshold);
+
+// The automatic threshold (Otsu) of the picture the source view holds, or -1 when the window
+// has no views with a picture.
+int AutomaticThreshold(HWND dialog);

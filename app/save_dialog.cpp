@@ -12,7 +12,9 @@ std::string AskSaveName(HWND owner, const std::string& proposal) {
     const std::wstring initial = FullPathOf(AnsiToWide(proposal));
     initial.copy(name.data(), name.size() - 1);
     const std::wstring folder = initial.empty() ? CurrentFolder() : initial;
-    static const wchar_t filter[] = L"Bitmap (*.bmp)\0*.bmp\0";
+    // The typed name's extension chooses the format, whichever type is selected.
+    static const wchar_t filter[] = L"Bitmap (*.bmp)\0*.bmp\0XBM bitmap (*.xbm)\0*.xbm\0"
+                                    L"PBM bitmap (*.pbm)\0*.pbm\0C header (*.h)\0*.h\0";
     OPENFILENAMEW ofn =
         FileDialogRecord(owner, filter, name, folder.c_str(), L"Save as 1bpp bitmap",
                          OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR);

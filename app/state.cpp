@@ -7,6 +7,8 @@ std::string CurrentFile;
 Gdiplus::GpImage* SourceImage = nullptr;
 HWND MainWindow = nullptr;
 DropFileC* DropCollector = nullptr;
+ResultChoices CurrentChoices;
+MonoState ResultMono;
 ShellOpenFunction OpenLinkShell = ShellExecuteA;
 
 void ReplaceSourceImage(Gdiplus::GpImage* picture) {

@@ -4,6 +4,9 @@
 
 #include <gdiplus.h>
 
+#include "core/choices.h"
+#include "core/mono.h"
+
 #include <string>
 
 class DropFileC;
@@ -13,6 +16,11 @@ extern std::string CurrentFile;       // path of the picture shown
 extern Gdiplus::GpImage* SourceImage; // the one current picture, or null
 extern HWND MainWindow;
 extern DropFileC* DropCollector; // made when the main window first starts
+// The result's choices beside the threshold, as the window's menu and keys set them; every
+// rendering of a picture (the window's and a batch's) follows them.
+extern ResultChoices CurrentChoices;
+// Working memory of the renderings other than the plain rule, kept from one to the next.
+extern MonoState ResultMono;
 
 // How the help window hands a link to the shell; ShellExecuteA unless a test puts its own
 // in place.

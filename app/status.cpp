@@ -1,5 +1,6 @@
 #include "app/status.h"
 
+#include "core/controls.h"
 #include "core/ids.h"
 #include "win/text.h"
 

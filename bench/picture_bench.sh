@@ -34,6 +34,10 @@ win() { winepath -w "$1" 2>/dev/null; }
 
 echo "== RenderResult, one slider step (12 MP)"
 run render "$(win "$DATA/mp12.png")"
+for mode in floyd-steinberg atkinson ordered; do
+  echo "== RenderResult, one slider step with dithering $mode (12 MP)"
+  run render "$(win "$DATA/mp12.png")" $mode
+done
 for name in mp12 mp48; do
   echo "== load + fit + draw + render + save ($name)"
   rm -f "$DATA/$name.bmp"

@@ -1,6 +1,8 @@
 // The picture road timed inside the program's own window, under the real message handler.
 //
-//   win_picture render PICTURE        RenderResult per slider step (repaint included)
+//   win_picture render PICTURE [MODE] RenderResult per slider step (repaint included), by the
+//                                     plain rule or the dithering MODE chosen as the menu
+//                                     does (floyd-steinberg, atkinson, ordered)
 //   win_picture road PICTURE TARGET   WM_LOAD_FILE (decode, fit, draw, render) + save
 //
 // The time spent inside GDI+ (decoding, drawing) and in a few GDI calls is measured by
@@ -188,13 +190,30 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int RunRender(const std::string& path) {
+// The menu command of a dithering mode as the console names it, or 0.
+int ModeCommand(const std::string& mode) {
+    if (mode == "floyd-steinberg") return IDM_DITHER_FLOYD_STEINBERG;
+    if (mode == "atkinson") return IDM_DITHER_ATKINSON;
+    if (mode == "ordered") return IDM_DITHER_ORDERED;
+    return mode == "none" ? IDM_DITHER_NONE : 0;
+}
+
+int RunRender(const std::string& path, const std::string& mode) {
+    const int command = ModeCommand(mode);
+    if (!command) {
+        std::printf("unknown mode %s\n", mode.c_str());
+        return 2;
+    }
     HWND window = OpenWindow();
     if (!Load(window, path)) {
         std::printf("could not load %s\n", path.c_str());
         return 1;
     }
     PrintSize();
+    if (command != IDM_DITHER_NONE) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        PumpUntilIdle();
+    }
     // One slider step each: the slider moves, the handler re-renders and repaints.
     HWND slider = GetDlgItem(window, IDC_THRESHOLD);
     std::vector<double> steps, blits;
@@ -209,10 +228,13 @@ int RunRender(const std::string& path) {
         blits.push_back(g_times.blit);
         PumpUntilIdle();
     }
-    std::printf("slider step (RenderResult + repaint), %zu steps: median %.2f ms, min %.2f, "
-                "max %.2f; of which repaint BitBlt median %.2f ms (target <= 16 ms median)\n",
-                steps.size(), Median(steps), *std::min_element(steps.begin(), steps.end()),
-                *std::max_element(steps.begin(), steps.end()), Median(blits));
+    std::printf("slider step (RenderResult + repaint), dithering %s, %zu steps: median %.2f ms, "
+                "min %.2f, max %.2f; of which repaint BitBlt median %.2f ms (target <= %d ms "
+                "median)\n",
+                mode.c_str(), steps.size(), Median(steps),
+                *std::min_element(steps.begin(), steps.end()),
+                *std::max_element(steps.begin(), steps.end()), Median(blits),
+                command == IDM_DITHER_NONE ? 16 : 120);
     EndDialogRun(window, 0);
     return 0;
 }
@@ -259,12 +281,12 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argc > 1 ? argv[1] : "";
     int status = 2;
-    if (mode == "render" && argc == 3)
-        status = RunRender(argv[2]);
+    if (mode == "render" && (argc == 3 || argc == 4))
+        status = RunRender(argv[2], argc == 4 ? argv[3] : "none");
     else if (mode == "road" && argc == 4)
         status = RunRoad(argv[2], argv[3]);
     else
-        std::printf("usage: win_picture render PICTURE | road PICTURE TARGET\n");
+        std::printf("usage: win_picture render PICTURE [MODE] | road PICTURE TARGET\n");
     std::fflush(stdout);
     return status;
 }

@@ -43,6 +43,13 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, 'V', IDC_PASTE},
     {0x0B, 'S', IDC_SAVE},
     {0x0B, 'C', IDC_COPY},
+    // The result's choices, as its context menu names them.
+    {0x0B, '1', IDM_DITHER_NONE},
+    {0x0B, '2', IDM_DITHER_FLOYD_STEINBERG},
+    {0x0B, '3', IDM_DITHER_ATKINSON},
+    {0x0B, '4', IDM_DITHER_ORDERED},
+    {0x0B, 'I', IDM_INVERT},
+    {0x0B, 'T', IDM_AUTO_THRESHOLD},
 };
 
 Rect BatchClientArea(int dpi) {

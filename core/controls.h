@@ -12,7 +12,8 @@ constexpr int kMainClientHeight = 272;
 constexpr const char* kVersion = DUSKMOOR_VERSION;
 constexpr const char* kMainCaption = "Convert to 1bpp bitmap (v" DUSKMOOR_VERSION ")";
 constexpr const char* kThresholdLabelPrefix = "b&&w threshold: ";
-constexpr const char* kResultViewHint = "Ctrl+C: copy 1-bpp bitmap to clipboard";
+constexpr const char* kResultViewHint =
+    "Ctrl+C: copy 1-bpp bitmap to clipboard|Right-click for dithering, invert, auto";
 
 // The compact batch layout of the main window: help button and status line moved up, and
 // the client area's height.
@@ -52,7 +53,7 @@ struct AcceleratorSpec {
     uint16_t key;
     uint16_t command;
 };
-constexpr int kAcceleratorCount = 4;
+constexpr int kAcceleratorCount = 10;
 extern const AcceleratorSpec kMainAccelerators[kAcceleratorCount];
 
 // The batch layout's client area at a DPI: as wide as the status line reaches (its place

@@ -181,6 +181,22 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 
 } // namespace
 
+PackedPicture PackPixels(const uint32_t* pixels, int32_t width, int32_t height) {
+    PackedPicture picture;
+    if (width <= 0 || height <= 0) return picture;
+    picture.width = width;
+    picture.height = height;
+    const size_t rowBytes = PackedRowBytes(width);
+    picture.bits.assign(rowBytes * static_cast<size_t>(height), 0);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        uint8_t* bits = picture.bits.data() + static_cast<size_t>(y) * rowBytes;
+        for (int32_t x = 0; x < width; ++x)
+            if (row[x] & 0x00FFFFFFu) bits[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    return picture;
+}
+
 OutputFormat FormatForTarget(const std::string& target) {
     const std::string name = FileNameOf(target);
     const size_t dot = name.rfind('.');

@@ -15,6 +15,11 @@ struct PackedPicture {
     std::vector<uint8_t> bits;
 };
 
+// Packs a top-down picture of 0x00RRGGBB pixels: a pixel is white (bit set) when any of its
+// colour bytes is non-zero, the rule of the BMP writer, which for black-and-white results is
+// exactly the white pixels. An empty picture for a size that is not positive.
+PackedPicture PackPixels(const uint32_t* pixels, int32_t width, int32_t height);
+
 enum class OutputFormat { Bmp, Xbm, Pbm, CHeader };
 
 // The format for a target name, by the extension of its file name, case ignored: ".xbm",

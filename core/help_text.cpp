@@ -40,6 +40,15 @@ std::string HelpMarkup() {
     markup += "[b]Ctrl+S[/b] to save the 1-bpp bitmap, and [b]Ctrl+C[/b] to copy it to "
               "clipboard.[eol]";
     markup += "[eol]";
+    markup += "Right-click the 1-bpp picture or the threshold label (or press [b]Shift+F10[/b]) "
+              "for the black & white choices: the dithering (None, Floyd-Steinberg, Atkinson, "
+              "Ordered; [b]Ctrl+1[/b] to [b]Ctrl+4[/b]), [b]Ctrl+I[/b] to invert, and "
+              "[b]Ctrl+T[/b] for the automatic threshold, which each new picture then starts "
+              "at. ";
+    markup += "The preview, saving, copying and batches follow them. A saved name ending in "
+              "[blue].xbm[black], [blue].pbm[black] or [blue].h[black] writes an XBM bitmap, a "
+              "binary PBM or a C header for firmware instead of a bitmap.[eol]";
+    markup += "[eol]";
     markup += "[b]Duskmoor[/b] is freeware written by the Duskmoor developers, released in "
               "December 2026, mainly made for handheld game devices with monochrome screens.[eol]";
     markup += "[eol]";

@@ -20,6 +20,14 @@ constexpr int IDC_RESULT_CAPTION = 1501;
 constexpr int IDC_SOURCE_VIEW = 2000;
 constexpr int IDC_RESULT_VIEW = 2001;
 
+// Commands of the result's context menu (and of their keys).
+constexpr int IDM_DITHER_NONE = 1100;
+constexpr int IDM_DITHER_FLOYD_STEINBERG = 1101;
+constexpr int IDM_DITHER_ATKINSON = 1102;
+constexpr int IDM_DITHER_ORDERED = 1103;
+constexpr int IDM_INVERT = 1104;
+constexpr int IDM_AUTO_THRESHOLD = 1105;
+
 // Posted to the main window with wParam = lParam = 0.
 constexpr unsigned WM_LOAD_FILE = 1524;
 constexpr unsigned WM_BATCH_FILES = 1526;

@@ -72,6 +72,12 @@ struct FindTraits {
     static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE; }
     static void Close(Handle h) { FindClose(h); }
 };
+struct MenuTraits {
+    using Handle = HMENU;
+    static Handle Invalid() { return nullptr; }
+    static bool Valid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { DestroyMenu(h); } // with its submenus
+};
 using ScopedFile = ScopedHandle<FileTraits>;
 using ScopedFind = ScopedHandle<FindTraits>;
 using ScopedGdiObject = ScopedHandle<GdiObjectTraits>;
@@ -79,6 +85,7 @@ using ScopedMemoryDc = ScopedHandle<MemoryDcTraits>;
 using ScopedGlobal = ScopedHandle<GlobalTraits>;
 using ScopedImage = ScopedHandle<GdipImageTraits>;
 using ScopedGraphics = ScopedHandle<GdipGraphicsTraits>;
+using ScopedMenu = ScopedHandle<MenuTraits>;
 
 // A window's or the screen's device context, released with ReleaseDC.
 class ScopedWindowDc {

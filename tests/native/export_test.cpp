@@ -97,3 +97,23 @@ TEST(Export, InvalidPictureGivesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Pixels as the result canvas holds them: white and black, and the button face where a view
+// shows no converted pixel (not black, so a set bit, as in the BMP).
+TEST(Export, PackPixelsSetsTheBitsOfPixelsThatAreNotBlack) {
+    const uint32_t W = 0x00FFFFFF, B = 0, F = 0x00F5F5F5, A = 0xFF000000; // A: black, top byte set
+    const std::vector<uint32_t> px = {
+        W, B, B, B, B, B, B, B, W, W, //
+        B, W, F, A, B, B, B, W, B, W, //
+    };
+    const PackedPicture p = PackPixels(px.data(), 10, 2);
+    EXPECT_EQ(p.width, 10);
+    EXPECT_EQ(p.height, 2);
+    EXPECT_EQ(p.bits, (std::vector<uint8_t>{0x80, 0xC0, 0x61, 0x40}));
+    EXPECT_TRUE(PackPixels(px.data(), 0, 2).bits.empty());
+    EXPECT_EQ(PackPixels(px.data(), 10, 0).width, 0);
+}
+
+} // namespace

@@ -173,13 +173,14 @@ TEST(Save, WritesTheResultThroughTheDialog) {
     SaveAs(w, "", dialog, nullptr, true);
     ASSERT_TRUE(dialog.seen);
     // The dialog opened on the proposed name, at the window's top-left corner, offering
-    // bitmaps only.
+    // bitmaps first.
     EXPECT_EQ(dialog.text, "photo_1bpp.bmp");
     RECT main;
     GetWindowRect(w, &main);
     EXPECT_EQ(dialog.rect.left, main.left);
     EXPECT_EQ(dialog.rect.top, main.top);
-    EXPECT_EQ(dialog.types, std::vector<std::string>{"Bitmap (*.bmp)"});
+    EXPECT_EQ(dialog.types, (std::vector<std::string>{"Bitmap (*.bmp)", "XBM bitmap (*.xbm)",
+                                                      "PBM bitmap (*.pbm)", "C header (*.h)"}));
     EXPECT_EQ(dialog.typeSelected, 0);
 
     const std::string target = folder + "photo_1bpp.bmp";

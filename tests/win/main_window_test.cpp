@@ -229,7 +229,8 @@ TEST_F(MainWindowTest, TooltipReplacesAndBreaksLines) {
         SendMessageA(tip, TTM_GETTEXTA, sizeof buffer, reinterpret_cast<LPARAM>(&info));
         return std::string(buffer);
     };
-    EXPECT_EQ(textOf(view), "Ctrl+C: copy 1-bpp bitmap to clipboard");
+    EXPECT_EQ(textOf(view),
+              "Ctrl+C: copy 1-bpp bitmap to clipboard\rRight-click for dithering, invert, auto");
     const LRESULT before = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
     EXPECT_TRUE(SetTooltip(view, "first|second"));
     EXPECT_EQ(textOf(view), "first\rsecond");

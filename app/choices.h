@@ -1,0 +1,13 @@
+// The result's choices in the window: its context menu and the commands of the menu and
+// keys (dithering mode, invert, automatic threshold).
+#pragma once
+#include <windows.h>
+
+// WM_CONTEXTMENU: the menu of choices opens for the result view and the threshold label,
+// and for the keyboard (Shift+F10, the menu key) whatever has the focus.
+void OnContextMenu(HWND window, HWND clicked, LPARAM position);
+
+// A choice command: the choices change, the result is rendered by them and the status
+// line says what changed. Turning on the automatic threshold moves the slider to the
+// picture's own at once.
+void OnChoiceCommand(HWND window, int command);

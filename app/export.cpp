@@ -1,0 +1,32 @@
+#include "app/export.h"
+
+#include "app/save.h"
+#include "app/state.h"
+#include "app/render.h"
+#include "win/canvas.h"
+#include "win/text.h"
+
+HeaderNote ResultNote(HWND window) {
+    return {CurrentFile, MonoOptionsFor(CurrentChoices, ReadThreshold(window))};
+}
+
+int SaveResultFile(const std::string& fileName, HWND resultView, const HeaderNote& note) {
+    const OutputFormat format = FormatForTarget(fileName);
+    if (format == OutputFormat::Bmp) return SaveViewCanvas(fileName.c_str(), resultView, BI_RGB, 1);
+    const Canvas* canvas = CanvasOf(resultView);
+    if (!canvas || canvas->width <= 0 || canvas->height <= 0) return 0;
+    GdiFlush();
+    const PackedPicture picture = PackPixels(canvas->bits, canvas->width, canvas->height);
+    const std::string name = CIdentifier(fileName, AnsiIsUtf8());
+    std::vector<uint8_t> bytes;
+    switch (format) {
+    case OutputFormat::Xbm: bytes = EncodeXbm(picture, name); break;
+    case OutputFormat::Pbm: bytes = EncodePbm(picture); break;
+    case OutputFormat::CHeader:
+        bytes = EncodeCHeader(picture, name, HeaderLayout::Rows, note);
+        break;
+    case OutputFormat::Bmp: break;
+    }
+    return !bytes.empty() && SaveFileBytes(fileName.c_str(), bytes.data(), bytes.size()) == 1 ? 1
+                                                                                              : 0;
+}

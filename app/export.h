@@ -1,0 +1,18 @@
+// Saving the result view in the format its file name asks for: the 1-bpp BMP, XBM, PBM or a
+// C header.
+#pragma once
+#include <windows.h>
+
+#include "core/export.h"
+
+#include <string>
+
+// What a C header's comment tells of the result shown: the source's name and the window's
+// choices at the slider's threshold.
+HeaderNote ResultNote(HWND window);
+
+// Writes the result view's canvas as the file name's format asks (FormatForTarget): a BMP as
+// SaveWindowBitmap writes it, any other format encoded whole and written the same safe way
+// (a C header with its bytes along the rows). Returns 1 when the whole file was written,
+// 0 otherwise.
+int SaveResultFile(const std::string& fileName, HWND resultView, const HeaderNote& note);
