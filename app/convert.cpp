@@ -96,13 +96,13 @@ Taken DrawStrips(GpImage* image, Bilevel& state) {
 }
 
 // Takes the whole picture, strip by strip, into the state (from its top row).
-bool TakePicture(GpImage* image, Bilevel& state) {
+Taken TakePicture(GpImage* image, Bilevel& state) {
     Taken taken = ReadStrips(image, state);
     if (taken == Taken::Refused) {
         RestartBilevel(state);
         taken = DrawStrips(image, state);
     }
-    return taken == Taken::Done;
+    return taken;
 }
 
 // The file's bytes for a converted picture: a one-bit BMP laid out whole, or a packed
@@ -115,7 +115,7 @@ struct Output {
 };
 
 // Makes room for the picture's rows in the target's format; false when the memory cannot
-// be had.
+// be had (or throws std::bad_alloc).
 bool PrepareOutput(OutputFormat format, int width, int height, Output& output, BitRows& rows) {
     if (format == OutputFormat::Bmp) {
         const uint64_t fileSize = Bmp1FileSize(width, height);
@@ -131,18 +131,14 @@ bool PrepareOutput(OutputFormat format, int width, int height, Output& output, B
     rows.step = static_cast<ptrdiff_t>(rows.bytes);
     output.packed.width = width;
     output.packed.height = height;
-    try {
-        output.packed.bits.resize(rows.bytes * static_cast<size_t>(height));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    output.packed.bits.resize(rows.bytes * static_cast<size_t>(height));
     rows.first = output.packed.bits.data();
     return true;
 }
 
 // Decodes the source and converts it into the target's rows (the threshold first found when
 // automatic). False when the picture could not be loaded (missing, not decoded, too large, a
-// fault in the decoder).
+// fault in the decoder); may throw std::bad_alloc.
 bool ConvertPicture(const std::string& source, const ConvertChoices& choices, OutputFormat format,
                     Output& output, MonoOptions& applied) {
     ScopedImage picture;
@@ -153,23 +149,23 @@ bool ConvertPicture(const std::string& source, const ConvertChoices& choices, Ou
     BitRows rows;
     if (!PrepareOutput(format, width, height, output, rows)) return false;
     applied = choices.mono;
-    bool done = true;
+    Taken taken = Taken::Done;
     if (choices.automatic) {
         // A first pass counts the picture's Y; the decoded picture stays as it is for the
         // second.
         LumaHistogram histogram;
         Bilevel count = StartBilevel(width, height, applied, rows);
         count.histogram = &histogram;
-        done = TakePicture(picture.get(), count);
+        taken = TakePicture(picture.get(), count);
         applied.threshold = OtsuThreshold(histogram);
     }
-    if (done) {
+    if (taken == Taken::Done) {
         Bilevel state = StartBilevel(width, height, applied, rows);
-        done = TakePicture(picture.get(), state);
+        taken = TakePicture(picture.get(), state);
     }
     // A picture whose decoder faulted is left as it is: releasing it could fault again.
-    if (!done) picture.release();
-    return done;
+    if (taken == Taken::Faulted) picture.release();
+    return taken == Taken::Done;
 }
 
 // The bytes to write, in the target's format.
@@ -201,7 +197,13 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
     const OutputFormat format = FormatForTarget(fileName.empty() ? target : fileName);
     Output output;
     MonoOptions applied = choices.mono;
-    if (!ConvertPicture(source, choices, format, output, applied)) {
+    // Memory that cannot be had fails the step that wanted it, as a picture too large to load
+    // or a file that cannot be written.
+    bool converted = false;
+    try {
+        converted = ConvertPicture(source, choices, format, output, applied);
+    } catch (const std::bad_alloc&) {}
+    if (!converted) {
         result.status = 1;
         return result;
     }
@@ -214,7 +216,11 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
     if (format == OutputFormat::Bmp) {
         saved = SaveFileBytes(fileName.c_str(), output.bmp.get(), output.bmpSize);
     } else {
-        Encode(format, fileName, source, choices, applied, output);
+        try {
+            Encode(format, fileName, source, choices, applied, output);
+        } catch (const std::bad_alloc&) {
+            output.encoded.clear();
+        }
         saved = !output.encoded.empty() &&
                 SaveFileBytes(fileName.c_str(), output.encoded.data(), output.encoded.size());
     }
