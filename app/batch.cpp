@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "app/status.h"
 #include "core/batch_names.h"
+#include "core/choices.h"
 #include "core/batch_report.h"
 #include "core/controls.h"
 #include "core/dpi.h"
@@ -74,9 +75,9 @@ struct Picture {
 };
 
 // The work on one picture, run by a worker.
-void Convert(Picture& p, int threshold) {
+void Convert(Picture& p, const ConvertChoices& choices) {
     if (p.write) {
-        switch (ConvertFile(p.source, p.target, threshold)) {
+        switch (ConvertFile(p.source, p.target, choices).status) {
         case 0: p.outcome = BatchOutcome::Created; break;
         case 1: p.outcome = BatchOutcome::NotLoaded; break;
         default: p.outcome = BatchOutcome::NotWritten; break;
@@ -129,7 +130,11 @@ void RunBatch(HWND window) {
     const std::string names = FileList;
     const size_t count = static_cast<size_t>(CountNames(names));
     const bool utf8 = AnsiIsUtf8();
-    const int threshold = ReadThreshold(window);
+    // The choices of the window when Save was pressed: the threshold, the dithering, invert,
+    // and the automatic threshold, found for each picture on its own.
+    ConvertChoices choices;
+    choices.mono = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
+    choices.automatic = CurrentChoices.automatic;
 
     // Which names reach a file is taken at the start, with the identity of every source:
     // a result of the run is not taken for a source it was not.
@@ -193,7 +198,7 @@ void RunBatch(HWND window) {
                 ++inWork;
                 pixelsInWork += p.pixels;
                 CurrentFile = p.source;
-                pool.Run([&p, threshold] { Convert(p, threshold); });
+                pool.Run([&p, &choices] { Convert(p, choices); });
             }
             if (open ? reported == count : inWork == 0) break;
             if (!open) {

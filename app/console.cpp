@@ -3,6 +3,7 @@
 #include "app/convert.h"
 #include "app/save.h"
 #include "core/file_list.h"
+#include "core/options.h"
 #include "core/paths.h"
 #include "win/text.h"
 
@@ -42,11 +43,23 @@ void ErrorLine(const std::string& text) {
 }
 
 int RunConsole(const std::string& fileList) {
-    const int applied = ClampThreshold(ReadConsoleThreshold(NameAt(fileList, 2)));
-    const std::string source = NameAt(fileList, 1);
-    std::string target = NameAt(fileList, 3);
-    if (target.empty()) target = TargetName(source);
-    const int status = ConvertFile(source, target, applied);
+    const ConsoleArguments arguments = ReadConsoleArguments(fileList);
+    if (!arguments.error.empty()) {
+        // Nothing is converted nor written.
+        KeepStatusOnInterrupt(3);
+        ErrorLine(arguments.error);
+        return 3;
+    }
+    ConvertChoices choices;
+    choices.mono.mode = arguments.options.mode;
+    choices.mono.invert = arguments.options.invert;
+    choices.mono.threshold = ClampThreshold(ReadConsoleThreshold(arguments.threshold));
+    choices.automatic = arguments.options.automatic;
+    choices.layout = arguments.options.layout;
+    const std::string& source = arguments.source;
+    const std::string target = arguments.target.empty() ? TargetName(source) : arguments.target;
+    const ConvertResult result = ConvertFile(source, target, choices);
+    const int status = result.status;
     // Decided: an interrupt from here on changes neither the line nor the status.
     KeepStatusOnInterrupt(status);
     // The names as typed, but with control characters shown: the outcome stays one line.
@@ -54,7 +67,7 @@ int RunConsole(const std::string& fileList) {
     switch (status) {
     case 0:
         ConsoleWrite("Successfully created " + VisibleName(target, utf8) + " with threshold " +
-                     std::to_string(applied));
+                     std::to_string(result.threshold));
         break;
     case 1: ConsoleWrite("Error loading " + VisibleName(source, utf8)); break;
     default: ConsoleWrite("Error converting " + VisibleName(source, utf8)); break;

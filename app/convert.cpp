@@ -4,6 +4,7 @@
 #include "app/save.h"
 #include "core/bilevel.h"
 #include "core/bmp1.h"
+#include "core/export.h"
 #include "core/paths.h"
 #include "core/picture_size.h"
 #include "win/canvas.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 using namespace Gdiplus;
 
@@ -59,7 +61,7 @@ Taken ReadStrips(GpImage* image, Bilevel& state) {
 
 // A picture that cannot be drawn converts as the background colour alone.
 void ConvertFace(Bilevel& state, Canvas& strip) {
-    state.next = 0;
+    RestartBilevel(state);
     do FillCanvas(strip, GetSysColorBrush(COLOR_BTNFACE));
     while (ConvertStrip(state, strip.bits, strip.height) > 0);
 }
@@ -93,40 +95,141 @@ Taken DrawStrips(GpImage* image, Bilevel& state) {
     return Taken::Done;
 }
 
-// Decodes the source and converts it into the bytes of a one-bit BMP file. False when the
-// picture could not be loaded (missing, not decoded, too large, a fault in the decoder).
-bool ConvertPicture(const std::string& source, int threshold, std::unique_ptr<uint8_t[]>& file,
-                    size_t& size) {
+// Takes the whole picture, strip by strip, into the state (from its top row).
+Taken TakePicture(GpImage* image, Bilevel& state) {
+    Taken taken = ReadStrips(image, state);
+    if (taken == Taken::Refused) {
+        RestartBilevel(state);
+        taken = DrawStrips(image, state);
+    }
+    return taken;
+}
+
+// The file's bytes for a converted picture: a one-bit BMP laid out whole, or a packed
+// picture encoded in the target's format.
+struct Output {
+    std::unique_ptr<uint8_t[]> bmp;
+    size_t bmpSize = 0;
+    PackedPicture packed;
+    std::vector<uint8_t> encoded;
+};
+
+// Makes room for the picture's rows in the target's format; false when the memory cannot
+// be had (or throws std::bad_alloc).
+bool PrepareOutput(OutputFormat format, int width, int height, Output& output, BitRows& rows) {
+    if (format == OutputFormat::Bmp) {
+        const uint64_t fileSize = Bmp1FileSize(width, height);
+        if (fileSize == 0) return false;
+        output.bmp.reset(new (std::nothrow) uint8_t[fileSize]);
+        if (!output.bmp) return false;
+        output.bmpSize = static_cast<size_t>(fileSize);
+        Bmp1Headers(width, height, output.bmp.get(), output.bmp.get() + 14);
+        rows = Bmp1BitRows(output.bmp.get() + kBmpPixelOffset, width, height);
+        return true;
+    }
+    rows.bytes = PackedRowBytes(width);
+    rows.step = static_cast<ptrdiff_t>(rows.bytes);
+    output.packed.width = width;
+    output.packed.height = height;
+    output.packed.bits.resize(rows.bytes * static_cast<size_t>(height));
+    rows.first = output.packed.bits.data();
+    return true;
+}
+
+// Decodes the source and converts it into the target's rows (the threshold first found when
+// automatic). False when the picture could not be loaded (missing, not decoded, too large, a
+// fault in the decoder); may throw std::bad_alloc.
+bool ConvertPicture(const std::string& source, const ConvertChoices& choices, OutputFormat format,
+                    Output& output, MonoOptions& applied) {
     ScopedImage picture;
     if (!RunGuarded([&] { picture.reset(LoadPicture(source)); })) return false;
     int width = 0, height = 0;
     PictureSize(picture.get(), width, height);
-    const uint64_t fileSize = Bmp1FileSize(width, height);
-    if (!picture || !PictureSizeAcceptable(width, height) || fileSize == 0) return false;
-    file.reset(new (std::nothrow) uint8_t[fileSize]);
-    if (!file) return false;
-    size = static_cast<size_t>(fileSize);
-    Bmp1Headers(width, height, file.get(), file.get() + 14);
-    Bilevel state = StartBilevel(width, height, threshold,
-                                 Bmp1BitRows(file.get() + kBmpPixelOffset, width, height));
-    Taken taken = ReadStrips(picture.get(), state);
-    if (taken == Taken::Refused) {
-        state.next = 0;
-        taken = DrawStrips(picture.get(), state);
+    if (!picture || !PictureSizeAcceptable(width, height)) return false;
+    BitRows rows;
+    if (!PrepareOutput(format, width, height, output, rows)) return false;
+    applied = choices.mono;
+    Taken taken = Taken::Done;
+    if (choices.automatic) {
+        // A first pass counts the picture's Y; the decoded picture stays as it is for the
+        // second.
+        LumaHistogram histogram;
+        Bilevel count = StartBilevel(width, height, applied, rows);
+        count.histogram = &histogram;
+        taken = TakePicture(picture.get(), count);
+        applied.threshold = OtsuThreshold(histogram);
+    }
+    if (taken == Taken::Done) {
+        Bilevel state = StartBilevel(width, height, applied, rows);
+        taken = TakePicture(picture.get(), state);
     }
     // A picture whose decoder faulted is left as it is: releasing it could fault again.
     if (taken == Taken::Faulted) picture.release();
     return taken == Taken::Done;
 }
 
+// The bytes to write, in the target's format.
+void Encode(OutputFormat format, const std::string& fileName, const std::string& source,
+            const ConvertChoices& choices, const MonoOptions& applied, Output& output) {
+    const std::string name = CIdentifier(fileName, AnsiIsUtf8());
+    switch (format) {
+    case OutputFormat::Xbm: output.encoded = EncodeXbm(output.packed, name); break;
+    case OutputFormat::Pbm: output.encoded = EncodePbm(output.packed); break;
+    case OutputFormat::CHeader: {
+        HeaderNote note;
+        note.source = source;
+        note.options = applied;
+        output.encoded = EncodeCHeader(output.packed, name, choices.layout, note);
+        break;
+    }
+    case OutputFormat::Bmp: break;
+    }
+}
+
 } // namespace
 
-int ConvertFile(const std::string& source, const std::string& target, int threshold) {
-    std::unique_ptr<uint8_t[]> file;
-    size_t size = 0;
-    if (!ConvertPicture(source, threshold, file, size)) return 1;
+ConvertResult ConvertFile(const std::string& source, const std::string& target,
+                          const ConvertChoices& choices) {
+    ConvertResult result;
     // Written only under the very name asked for: a name too long for the program's
     // buffers is a failure, not a file under a cut name.
     const std::string fileName = WritableName(target, AnsiIsUtf8());
-    return !fileName.empty() && SaveFileBytes(fileName.c_str(), file.get(), size) == 1 ? 0 : 2;
+    const OutputFormat format = FormatForTarget(fileName.empty() ? target : fileName);
+    Output output;
+    MonoOptions applied = choices.mono;
+    // Memory that cannot be had fails the step that wanted it, as a picture too large to load
+    // or a file that cannot be written.
+    bool converted = false;
+    try {
+        converted = ConvertPicture(source, choices, format, output, applied);
+    } catch (const std::bad_alloc&) {}
+    if (!converted) {
+        result.status = 1;
+        return result;
+    }
+    result.threshold = applied.threshold;
+    if (fileName.empty()) {
+        result.status = 2;
+        return result;
+    }
+    int saved = 0;
+    if (format == OutputFormat::Bmp) {
+        saved = SaveFileBytes(fileName.c_str(), output.bmp.get(), output.bmpSize);
+    } else {
+        try {
+            Encode(format, fileName, source, choices, applied, output);
+        } catch (const std::bad_alloc&) {
+            output.encoded.clear();
+        }
+        saved = !output.encoded.empty() &&
+                SaveFileBytes(fileName.c_str(), output.encoded.data(), output.encoded.size());
+    }
+    result.status = saved == 1 ? 0 : 2;
+    return result;
+}
+
+int ConvertFile(const std::string& source, const std::string& target, int threshold) {
+    ConvertChoices choices;
+    choices.mono.threshold = threshold;
+    return ConvertFile(source, target, choices).status;
 }

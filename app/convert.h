@@ -1,11 +1,31 @@
-// Converting one picture file into a one-bit BMP file with no window and no canvas of the
-// picture's size: the road of console runs and batches. The picture is decoded, taken strip
-// by strip, converted and packed into the file's rows, and the file written whole.
+// Converting one picture file into a black-and-white file with no window and no canvas of
+// the picture's size: the road of console runs and batches. The picture is decoded, taken
+// strip by strip, converted and packed into the file's rows, and the file written whole in
+// the format its name's extension chooses (a one-bit BMP, XBM, PBM or a C header).
 #pragma once
+#include "core/export.h"
+#include "core/mono.h"
+
 #include <string>
 
-// Loads the source, converts it by the threshold and writes the target (only under that
-// very name). Returns 0 when this call wrote the target, 1 when the source could not be
+// How a picture is turned black and white and laid out.
+struct ConvertChoices {
+    MonoOptions mono;       // the mode, invert and the threshold (unused when automatic)
+    bool automatic = false; // the threshold found by OtsuThreshold over the picture's Y
+    HeaderLayout layout = HeaderLayout::Rows; // for a C header only
+};
+
+struct ConvertResult {
+    int status = 1;      // as ConvertFile's below
+    int threshold = 128; // the threshold applied (the one found when automatic)
+};
+
+// Loads the source, converts it by the choices and writes the target (only under that very
+// name). The status is 0 when this call wrote the target, 1 when the source could not be
 // loaded (a fault inside the decoder included), 2 when the target could not be written.
 // Keeps nothing between calls: several threads may convert at once.
+ConvertResult ConvertFile(const std::string& source, const std::string& target,
+                          const ConvertChoices& choices);
+
+// The same by the plain rule at the threshold; returns the status.
 int ConvertFile(const std::string& source, const std::string& target, int threshold);

@@ -5,9 +5,11 @@
 #      same file decoded, nothing else);
 #   2. 12-megapixel pictures (photo-like, noise and smooth PNG, and a JPEG): duskmoor
 #      against ImageMagick's fastest command for the same 1-bpp BMP;
-#   3. the peak memory of the 12-megapixel console run above that of the small picture's
+#   3. the console run of the 12-megapixel photo-like PNG with --dither=floyd-steinberg and
+#      with --auto (two passes over the decoded picture), each beside the plain run;
+#   4. the peak memory of the 12-megapixel console run above that of the small picture's
 #      run, against the decoded picture (4 bytes a pixel);
-#   4. with BENCH_BASE: the console runs of a 12-megapixel photo-like picture (gradients,
+#   5. with BENCH_BASE: the console runs of a 12-megapixel photo-like picture (gradients,
 #      noise and hard edges) as PNG and as JPEG q90 against an earlier build, side by side
 #      with ImageMagick and the floor, and the peak memory of both builds.
 #
@@ -89,6 +91,12 @@ echo "console runs of 12-megapixel pictures against ImageMagick:"
 for p in photo.png noise.png smooth.png photo.jpg; do
   median_pair "duskmoor $p" "wine $EXE $p -128 out.bmp" convert \
     "$CONVERT $p -intensity Rec601Luma -threshold 50% +dither -remap bw.png BMP3:im.bmp"
+done
+echo "console runs of the 12-megapixel photo.png with the options, beside the plain rule:"
+for options in --dither=floyd-steinberg --auto; do
+  # hyperfine would take a name beginning with "--" for an option of its own
+  median_pair "${options#--}" "wine $EXE photo.png -128 out.bmp $options" plain \
+    "wine $EXE photo.png -128 out.bmp"
 done
 echo "floors through GDI+ for the same pictures (start and decode only):"
 for p in photo.png smooth.png photo.jpg; do

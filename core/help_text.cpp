@@ -35,6 +35,14 @@ std::string HelpMarkup() {
               "file). [blue]Duskmoor --help[black] prints a summary of the command line, "
               "[blue]Duskmoor --version[black] the version.[eol]";
     markup += "[eol]";
+    markup += "Options after the threshold: [blue]--dither=floyd-steinberg[black] (or "
+              "[blue]atkinson[black], [blue]ordered[black], [blue]none[black]) renders grey "
+              "tones as dots, [blue]--invert[black] swaps black and white, [blue]--auto[black] "
+              "finds the threshold from the picture, [blue]--layout=pages[black] lays a C "
+              "header's bytes out in 8-row pages. A target ending in [blue].xbm[black], "
+              "[blue].pbm[black] or [blue].h[black] (a C header for firmware) is written in "
+              "that format.[eol]";
+    markup += "[eol]";
     markup += "In Win32 modes (1. and 2.) you can use the following shortcuts: [b]Ctrl+O[/b] to "
               "open an image, [b]Ctrl+V[/b] to paste an image from clipboard, ";
     markup += "[b]Ctrl+S[/b] to save the 1-bpp bitmap, and [b]Ctrl+C[/b] to copy it to "
@@ -63,7 +71,8 @@ std::string UsageText() {
         "  duskmoor [PICTURE | CLIPBOARD]        the window, empty or with the picture",
         "  duskmoor PICTURE PICTURE...           a batch in the window, each result",
         "                                        saved as NAME_1bpp.bmp beside it",
-        "  duskmoor PICTURE -THRESHOLD [TARGET]  a console run, with no window",
+        "  duskmoor PICTURE -THRESHOLD [TARGET] [OPTION...]",
+        "                                        a console run, with no window",
         "  duskmoor --help | -h | /?             this text",
         "  duskmoor --version                    the version",
         "",
@@ -73,10 +82,20 @@ std::string UsageText() {
         "A PICTURE holding * or ? stands for the matching files of its folder, in name",
         "order; a console run's PICTURE must match one file.",
         "",
+        "A console run's options, each after PICTURE and THRESHOLD:",
+        "  --dither=none|floyd-steinberg|atkinson|ordered   how grey tones are rendered",
+        "  --invert             every pixel's colour swapped",
+        "  --auto               the threshold found from the picture (Otsu) in place of",
+        "                       THRESHOLD",
+        "  --layout=rows|pages  the bytes of a C header along rows or in 8-row pages",
+        "TARGET's extension chooses the format: .xbm, .pbm, .h (a C header), any other a",
+        "1-bpp BMP.",
+        "",
         "A console run prints one line, without a line end, and ends with its status:",
         "  0  Successfully created TARGET with threshold N",
         "  1  Error loading PICTURE",
         "  2  Error converting PICTURE",
+        "  3  (on standard error) an option unknown or with a bad value, nothing written",
         "A window that cannot start (no display) says why on standard error, status 2.",
     };
     std::string text;

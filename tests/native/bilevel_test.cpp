@@ -1,6 +1,7 @@
 #include "core/bilevel.h"
 
 #include "core/bmp1.h"
+#include "core/pixel_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,107 @@ TEST(Bilevel, RowsGoWhereverTheWriterWantsThem) {
             EXPECT_EQ(bit, x < w && ReferenceWhite(px[static_cast<size_t>(y) * w + x], 100)) << x;
         }
     }
+}
+
+// The picture in strips of the given height, by the options, into a 1-bpp BMP's rows that
+// start out full of garbage.
+std::vector<uint8_t> MonoStripRows(const std::vector<uint32_t>& px, int width, int height,
+                                   const MonoOptions& options, int stripRows) {
+    std::vector<uint8_t> rows(static_cast<size_t>(Bmp1RowBytes(width)) * height, 0xA5);
+    Bilevel state = StartBilevel(width, height, options, Bmp1BitRows(rows.data(), width, height));
+    std::vector<uint32_t> strip;
+    for (int top = 0; top < height; top += stripRows) {
+        const int count = std::min(stripRows, height - top);
+        strip.assign(px.begin() + static_cast<ptrdiff_t>(top) * width,
+                     px.begin() + static_cast<ptrdiff_t>(top + count) * width);
+        EXPECT_EQ(ConvertStrip(state, strip.data(), count), count);
+    }
+    return rows;
+}
+
+// The same picture rendered whole at once, packed bottom row first with the padding clear.
+std::vector<uint8_t> WholePictureRows(const std::vector<uint32_t>& px, int width, int height,
+                                      const MonoOptions& options) {
+    std::vector<uint8_t> luma(px.size());
+    ComputeLumaPlane(px.data(), px.size(), luma.data());
+    std::vector<uint32_t> pixels(px.size());
+    MonoState state;
+    MonoPictureToPixels(state, luma.data(), width, height, options, pixels.data());
+    const size_t stride = static_cast<size_t>(Bmp1RowBytes(width));
+    std::vector<uint8_t> rows(stride * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<size_t>(y) * width + x] == kWhitePixel)
+                rows[(height - 1 - y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    return rows;
+}
+
+// A dithering carries its error on from one strip to the next: whatever the strip height, the
+// rows are those of the whole picture rendered at once, each at its place, padding clear.
+TEST(Bilevel, DitheredStripsAreTheWholePicture) {
+    const StripCase cases[] = {{37, 150, 64}, {37, 150, 1},  {1, 150, 7}, {150, 1, 64},
+                               {33, 9, 4},    {70, 128, 64}, {1029, 5, 2}};
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " by " << c.stripRows);
+        const std::vector<uint32_t> px = Pattern(c.width, c.height);
+        for (DitherMode mode : {DitherMode::FloydSteinberg, DitherMode::Atkinson,
+                                DitherMode::Ordered, DitherMode::None}) {
+            for (bool invert : {false, true}) {
+                MonoOptions options;
+                options.mode = mode;
+                options.invert = invert;
+                options.threshold = invert ? 90 : 128;
+                SCOPED_TRACE(testing::Message() << static_cast<int>(mode) << " " << invert);
+                EXPECT_EQ(MonoStripRows(px, c.width, c.height, options, c.stripRows),
+                          WholePictureRows(px, c.width, c.height, options));
+            }
+        }
+    }
+}
+
+// Started again (a picture taken by another road after a first try), a conversion forgets the
+// error of the rows it had taken and empties its histogram.
+TEST(Bilevel, RestartForgetsWhatWasTaken) {
+    const int w = 23, h = 40;
+    const std::vector<uint32_t> px = Pattern(w, h);
+    MonoOptions options;
+    options.mode = DitherMode::Atkinson;
+    std::vector<uint8_t> rows(static_cast<size_t>(Bmp1RowBytes(w)) * h, 0xA5);
+    Bilevel state = StartBilevel(w, h, options, Bmp1BitRows(rows.data(), w, h));
+    std::vector<uint32_t> strip(px);
+    ConvertStrip(state, strip.data(), 17);
+    RestartBilevel(state);
+    EXPECT_EQ(state.next, 0);
+    strip = px;
+    EXPECT_EQ(ConvertStrip(state, strip.data(), h), h);
+    EXPECT_EQ(rows, WholePictureRows(px, w, h, options));
+
+    LumaHistogram histogram;
+    state.histogram = &histogram;
+    RestartBilevel(state);
+    strip = px;
+    ConvertStrip(state, strip.data(), 17);
+    RestartBilevel(state);
+    for (uint64_t n : histogram.count) EXPECT_EQ(n, 0u);
+}
+
+// The first pass of an automatic threshold counts every Y of the picture, strip after strip,
+// and writes no row.
+TEST(Bilevel, HistogramPassCountsEveryPixelAndWritesNothing) {
+    const int w = 19, h = 70;
+    const std::vector<uint32_t> px = Pattern(w, h);
+    std::vector<uint8_t> rows(static_cast<size_t>(Bmp1RowBytes(w)) * h, 0xA5);
+    LumaHistogram histogram;
+    Bilevel state = StartBilevel(w, h, MonoOptions(), Bmp1BitRows(rows.data(), w, h));
+    state.histogram = &histogram;
+    std::vector<uint32_t> strip(px);
+    EXPECT_EQ(ConvertStrip(state, strip.data(), 64), 64);
+    EXPECT_EQ(ConvertStrip(state, strip.data() + 64 * w, 64), 6);
+    EXPECT_EQ(strip, px);
+    EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](uint8_t b) { return b == 0xA5; }));
+    uint64_t expected[256] = {};
+    for (uint32_t p : px) ++expected[RoundedLuma(p)];
+    for (int v = 0; v < 256; ++v) EXPECT_EQ(histogram.count[v], expected[v]) << v;
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "app/save.h"
 #include "app/state.h"
 #include "core/ids.h"
+#include "core/mono.h"
+#include "core/pixel_rule.h"
+#include "win/canvas.h"
 
 #include <commctrl.h>
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -318,6 +322,75 @@ TEST(ConsoleRun, ConversionsOnSeveralThreadsAtOnce) {
         EXPECT_EQ(status[k], 0);
         EXPECT_EQ(ReadFileBytes(folder + "t" + std::to_string(k) + ".bmp"),
                   alone[k % names.size()]);
+    }
+}
+
+// The one-bit pixels of a binary PBM as 0x00RRGGBB white or black, top row first; empty when
+// the file is not a P4 of that size.
+std::vector<uint32_t> PbmPixels(const std::vector<uint8_t>& file, int width, int height) {
+    const std::string header = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    if (file.size() != header.size() + rowBytes * height ||
+        !std::equal(header.begin(), header.end(), file.begin()))
+        return {};
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t byte = file[header.size() + y * rowBytes + x / 8];
+            pixels.push_back((byte >> (7 - x % 8)) & 1 ? kBlackPixel : kWhitePixel);
+        }
+    return pixels;
+}
+
+// The console road takes a picture in strips of 64 rows: a dithering carries its error from
+// one strip into the next, so that every mode, inverted or not, at a threshold or at the
+// automatic one, gives the picture the window's whole-picture rendering gives, whichever road
+// the picture takes (read in strips, drawn in strips, a metafile).
+TEST(ConsoleRun, DitheredStripsEqualTheWholePicture) {
+    StartTestServices();
+    const std::string folder = ScratchFolder("dithered_strips");
+    std::vector<std::string> names;
+    for (const std::string& name : MakeFixtures(folder, 41, 150, false))
+        if (name != folder + "part.emf") names.push_back(name); // a metafile of one strip
+    WriteTallMetafile(folder + "tall.emf");
+    names.push_back(folder + "tall.emf");
+    ASSERT_FALSE(testing::Test::HasFailure());
+    const std::string target = folder + "strips.pbm";
+    MonoState state;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        // The picture as the window shows it: drawn whole over the button face.
+        HWND window = OpenMainWindow(name + "\r");
+        const Canvas* source = CanvasOf(GetDlgItem(window, IDC_SOURCE_VIEW));
+        ASSERT_TRUE(source);
+        const int w = source->width, h = source->height;
+        ASSERT_GT(h, 64);
+        std::vector<uint8_t> luma(static_cast<size_t>(w) * h);
+        ComputeLumaPlane(source->bits, luma.size(), luma.data());
+        CloseMainWindow(window);
+        FileList.clear();
+        LumaHistogram histogram;
+        AddToHistogram(histogram, luma.data(), luma.size());
+        for (DitherMode mode : {DitherMode::FloydSteinberg, DitherMode::Atkinson,
+                                DitherMode::Ordered, DitherMode::None}) {
+            for (int variant = 0; variant < 3; ++variant) {
+                ConvertChoices choices;
+                choices.mono.mode = mode;
+                choices.mono.invert = variant == 1;
+                choices.mono.threshold = variant == 1 ? 90 : 128;
+                choices.automatic = variant == 2;
+                SCOPED_TRACE(testing::Message() << DitherModeName(mode) << " variant " << variant);
+                DeleteFileA(target.c_str());
+                const ConvertResult result = ConvertFile(name, target, choices);
+                ASSERT_EQ(result.status, 0);
+                MonoOptions expected = choices.mono;
+                if (choices.automatic) expected.threshold = OtsuThreshold(histogram);
+                EXPECT_EQ(result.threshold, expected.threshold);
+                std::vector<uint32_t> whole(luma.size());
+                MonoPictureToPixels(state, luma.data(), w, h, expected, whole.data());
+                EXPECT_EQ(PbmPixels(ReadFileBytes(target), w, h), whole);
+            }
+        }
     }
 }
 
