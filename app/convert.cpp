@@ -168,24 +168,6 @@ bool ConvertPicture(const std::string& source, const ConvertChoices& choices, Ou
     return taken == Taken::Done;
 }
 
-// The bytes to write, in the target's format.
-void Encode(OutputFormat format, const std::string& fileName, const std::string& source,
-            const ConvertChoices& choices, const MonoOptions& applied, Output& output) {
-    const std::string name = CIdentifier(fileName, AnsiIsUtf8());
-    switch (format) {
-    case OutputFormat::Xbm: output.encoded = EncodeXbm(output.packed, name); break;
-    case OutputFormat::Pbm: output.encoded = EncodePbm(output.packed); break;
-    case OutputFormat::CHeader: {
-        HeaderNote note;
-        note.source = source;
-        note.options = applied;
-        output.encoded = EncodeCHeader(output.packed, name, choices.layout, note);
-        break;
-    }
-    case OutputFormat::Bmp: break;
-    }
-}
-
 } // namespace
 
 ConvertResult ConvertFile(const std::string& source, const std::string& target,
@@ -217,7 +199,8 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
         saved = SaveFileBytes(fileName.c_str(), output.bmp.get(), output.bmpSize);
     } else {
         try {
-            Encode(format, fileName, source, choices, applied, output);
+            output.encoded = EncodeFormat(format, output.packed, fileName, AnsiIsUtf8(),
+                                          choices.layout, HeaderNote{source, applied});
         } catch (const std::bad_alloc&) {
             output.encoded.clear();
         }

@@ -17,16 +17,8 @@ int SaveResultFile(const std::string& fileName, HWND resultView, const HeaderNot
     if (!canvas || canvas->width <= 0 || canvas->height <= 0) return 0;
     GdiFlush();
     const PackedPicture picture = PackPixels(canvas->bits, canvas->width, canvas->height);
-    const std::string name = CIdentifier(fileName, AnsiIsUtf8());
-    std::vector<uint8_t> bytes;
-    switch (format) {
-    case OutputFormat::Xbm: bytes = EncodeXbm(picture, name); break;
-    case OutputFormat::Pbm: bytes = EncodePbm(picture); break;
-    case OutputFormat::CHeader:
-        bytes = EncodeCHeader(picture, name, HeaderLayout::Rows, note);
-        break;
-    case OutputFormat::Bmp: break;
-    }
+    const std::vector<uint8_t> bytes =
+        EncodeFormat(format, picture, fileName, AnsiIsUtf8(), HeaderLayout::Rows, note);
     return !bytes.empty() && SaveFileBytes(fileName.c_str(), bytes.data(), bytes.size()) == 1 ? 1
                                                                                               : 0;
 }

@@ -291,3 +291,16 @@ const char* DitherModeName(DitherMode mode) {
     }
     return "none";
 }
+
+std::vector<uint8_t> EncodeFormat(OutputFormat format, const PackedPicture& picture,
+                                  const std::string& target, bool utf8, HeaderLayout layout,
+                                  const HeaderNote& note) {
+    switch (format) {
+    case OutputFormat::Xbm: return EncodeXbm(picture, CIdentifier(target, utf8));
+    case OutputFormat::Pbm: return EncodePbm(picture);
+    case OutputFormat::CHeader:
+        return EncodeCHeader(picture, CIdentifier(target, utf8), layout, note);
+    case OutputFormat::Bmp: break;
+    }
+    return {};
+}

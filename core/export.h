@@ -59,5 +59,12 @@ struct HeaderNote {
 std::vector<uint8_t> EncodeCHeader(const PackedPicture& picture, const std::string& name,
                                    HeaderLayout layout, const HeaderNote& note);
 
+// The file of a picture in a format other than the BMP (which is laid out row by row
+// elsewhere): XBM, PBM or C header, named by the target (CIdentifier of target). Empty for
+// the BMP.
+std::vector<uint8_t> EncodeFormat(OutputFormat format, const PackedPicture& picture,
+                                  const std::string& target, bool utf8, HeaderLayout layout,
+                                  const HeaderNote& note);
+
 // The mode as the console option writes it: "none", "floyd-steinberg", "atkinson", "ordered".
 const char* DitherModeName(DitherMode mode);
