@@ -10,13 +10,15 @@
 #   4. the peak memory of the 12-megapixel console run above that of the small picture's
 #      run, against the decoded picture (4 bytes a pixel);
 #   5. with BENCH_BASE: the console runs of a 12-megapixel photo-like picture (gradients,
-#      noise and hard edges) as PNG and as JPEG q90 against an earlier build, side by side
-#      with ImageMagick and the floor, and the peak memory of both builds.
+#      noise and hard edges) as PNG and as JPEG q90 against an earlier build, timed together
+#      with the floor, ImageMagick and (BENCH_BEFORE) a third build, and the peak memory of
+#      both builds.
 #
 #   bench/headless_bench.sh            (after tools/test.sh or tools/run.sh has built)
 # Settings: BENCH_RUNS (hyperfine runs per command and round, 10), BENCH_ROUNDS (3),
-# BENCH_WORK (where the pictures are made and kept between runs), BENCH_BASE (the
-# duskmoor.exe of an earlier build to compare with), for instance that of 8842168:
+# BENCH_WORK (where the pictures are made and kept between runs), BENCH_BEFORE (one more build
+# timed in the set of 5, for instance the one before a change), BENCH_BASE (the duskmoor.exe
+# of an earlier build to compare with), for instance that of 8842168:
 #   git clone -q . /tmp/base && git -C /tmp/base checkout -q 8842168
 #   cmake -S /tmp/base -B /tmp/base/build-win -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
@@ -31,7 +33,7 @@ EXE=$BUILD/win/bin/duskmoor.exe
 FLOOR=$BUILD/win/bench/win_floor.exe
 CONVERT=/usr/bin/convert # ImageMagick's own program
 BASE=${BENCH_BASE:-}
-for f in "$EXE" "$FLOOR" $BASE; do
+for f in "$EXE" "$FLOOR" $BASE ${BENCH_BEFORE:-}; do
   [ -f "$f" ] || { echo "missing $f: build first (tools/test.sh)" >&2; exit 1; }
 done
 "$ROOT/tools/install-deps.sh" # hyperfine, ImageMagick, time
@@ -121,17 +123,47 @@ echo "peak memory:"
 peak_line duskmoor "$EXE" photo.png
 
 [ -n "$BASE" ] || exit 0
-echo "console runs of a photo-like 12-megapixel picture against the build at $BASE:"
-for p in edges.png edges.jpg clear.png; do
-  median_pair "duskmoor $p" "wine $EXE $p -128 out.bmp" base "wine $BASE $p -128 base.bmp"
+# The set of one picture: duskmoor, the earlier build(s), the floor and ImageMagick, timed
+# in one hyperfine invocation per round, the order reversed every round; each median is
+# given with its ratio to the base build's.
+median_set() { # picture name command name command ...
+  local picture=$1 round
+  shift
+  local forward=() backward=() i
+  for ((i = 1; i < $#; i += 2)); do
+    local name=${!i} j=$((i + 1))
+    forward+=(-n "$name" "${!j}")
+    backward=(-n "$name" "${!j}" "${backward[@]}")
+  done
+  rm -f times-*.json
+  for round in $(seq "$ROUNDS"); do
+    if [ $((round % 2)) -eq 1 ]; then set -- "${forward[@]}"; else set -- "${backward[@]}"; fi
+    hyperfine -N --warmup 2 --runs "$RUNS" --style none --output null \
+      --export-json "times-$round.json" "$@" >/dev/null 2>&1
+  done
+  /usr/bin/python3 - "$picture" times-*.json <<'PY'
+import json, statistics, sys
+times = {}
+for name in sys.argv[2:]:
+    for x in json.load(open(name))["results"]:
+        times.setdefault(x["command"], []).extend(x["times"])
+medians = {n: statistics.median(t) for n, t in times.items()}
+base = medians["base"]
+print(f"  {sys.argv[1]:<10}" + "".join(f"  {n} {m:.3f} s ({m / base:.2f})" for n, m in medians.items()))
+PY
+}
+
+BEFORE=${BENCH_BEFORE:-}
+echo "console runs of a photo-like 12-megapixel picture: medians, and ratios to the build at $BASE${BEFORE:+ (before: $BEFORE)}:"
+for p in edges.png edges.jpg; do
+  set -- duskmoor "wine $EXE $p -128 out.bmp" base "wine $BASE $p -128 base.bmp"
+  [ -z "$BEFORE" ] || set -- "$@" before "wine $BEFORE $p -128 before.bmp"
+  median_set "$p" "$@" floor "wine $FLOOR $p" convert \
+    "$CONVERT $p -intensity Rec601Luma -threshold 50% +dither -remap bw.png BMP3:im.bmp"
   cmp -s out.bmp base.bmp || echo "  the two builds wrote different files for $p" >&2
 done
-echo "the same pictures through the floor and ImageMagick:"
-for p in edges.png edges.jpg; do
-  median_pair "duskmoor $p" "wine $EXE $p -128 out.bmp" floor "wine $FLOOR $p"
-  median_pair "duskmoor $p" "wine $EXE $p -128 out.bmp" convert \
-    "$CONVERT $p -intensity Rec601Luma -threshold 50% +dither -remap bw.png BMP3:im.bmp"
-done
+median_pair "duskmoor clear.png" "wine $EXE clear.png -128 out.bmp" base "wine $BASE clear.png -128 base.bmp"
+cmp -s out.bmp base.bmp || echo "  the two builds wrote different files for clear.png" >&2
 echo "peak memory of both builds:"
 for p in edges.png edges.jpg clear.png; do
   peak_line duskmoor "$EXE" "$p"
