@@ -9,8 +9,6 @@
 #include "win/guards.h"
 #include "win/text.h"
 
-#include <atomic>
-
 using namespace Gdiplus;
 
 namespace {
@@ -43,19 +41,6 @@ template <typename Call> GpStatus Decoding(Call call, bool& faulted) {
     return status;
 }
 
-// GDI+ asks for the screen's device context while it makes a decoded picture. Under Wine the
-// first such request in a process starts the desktop's process and waits for it, after the
-// decoder has spent its time on the file: asked for once on a pool thread as the first
-// decoding begins, that start overlaps the decoding instead of following it.
-void CALLBACK TouchScreen(PTP_CALLBACK_INSTANCE, void*) {
-    if (HDC screen = GetDC(nullptr)) ReleaseDC(nullptr, screen);
-}
-
-void StartScreenEarly() {
-    static std::atomic<bool> asked{false};
-    if (!asked.exchange(true)) TrySubmitThreadpoolCallback(TouchScreen, nullptr, nullptr);
-}
-
 } // namespace
 
 bool ReadFileDeclaredSize(const std::wstring& path, DeclaredSize& declared) {
@@ -78,7 +63,6 @@ Gdiplus::GpImage* LoadPicture(const std::string& path) {
     if (!ReadFileDeclaredSize(wide, declared) || !HeaderAllowsDecoding(declared)) return nullptr;
     GpImage* image = nullptr;
     bool faulted = false;
-    StartScreenEarly();
     // A decoder fault leaves no picture (whatever it had made by then is given up).
     if (Decoding([&] { return DllExports::GdipLoadImageFromFile(wide.c_str(), &image); },
                  faulted) != Ok)
