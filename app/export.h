@@ -12,7 +12,7 @@
 HeaderNote ResultNote(HWND window);
 
 // Writes the result view's canvas as the file name's format asks (FormatForTarget): a BMP as
-// SaveWindowBitmap writes it, any other format encoded whole and written the same safe way
+// SaveViewCanvas writes it, any other format encoded whole and written the same safe way
 // (a C header with its bytes along the rows). Returns 1 when the whole file was written,
 // 0 otherwise.
 int SaveResultFile(const std::string& fileName, HWND resultView, const HeaderNote& note);

@@ -110,7 +110,7 @@ LRESULT CALLBACK ViewSubclassProc(HWND view, UINT msg, WPARAM wp, LPARAM lp, UIN
     switch (msg) {
     case WM_DESTROY:
         // A view's hint goes with it, however it ends (a picture of another size, the batch
-        // layout, the end of a batch work window): the tooltip keeps no tool of a dead window.
+        // layout, the window's end): the tooltip keeps no tool of a dead window.
         RemoveTooltip(view);
         break;
     case WM_NCDESTROY:
