@@ -35,24 +35,11 @@ Taken ReadStrips(GpImage* image, Bilevel& state) {
     std::unique_ptr<uint32_t[]> strip(new (std::nothrow)
                                           uint32_t[static_cast<size_t>(width) * rows]);
     if (!strip) return Taken::Refused;
-    GpBitmap* bitmap = static_cast<GpBitmap*>(image);
     for (int top = 0; top < state.height; top += rows) {
         const int count = std::min(rows, state.height - top);
-        BitmapData data{};
-        data.Width = static_cast<UINT>(width);
-        data.Height = static_cast<UINT>(count);
-        data.Stride = width * 4;
-        data.PixelFormat = PixelFormat32bppRGB;
-        data.Scan0 = strip.get();
-        const GpRect rect(0, top, width, count);
-        Status status = GenericError;
-        const bool ran = RunGuarded([&] {
-            status = DllExports::GdipBitmapLockBits(bitmap, &rect,
-                                                    ImageLockModeRead | ImageLockModeUserInputBuf,
-                                                    PixelFormat32bppRGB, &data);
-            if (status == Ok) DllExports::GdipBitmapUnlockBits(bitmap, &data);
-        });
-        if (!ran) return Taken::Faulted;
+        bool faulted = false;
+        const GpStatus status = ReadPictureRows(image, top, width, count, strip.get(), faulted);
+        if (faulted) return Taken::Faulted;
         if (status != Ok) return Taken::Refused;
         ConvertStrip(state, strip.get(), count);
     }
@@ -72,19 +59,12 @@ Taken DrawStrips(GpImage* image, Bilevel& state) {
     std::unique_ptr<Canvas> strip =
         CreateCanvas(state.width, std::min(kStripRows, state.height), false, false);
     if (!strip) return Taken::Refused;
-    const REAL width = static_cast<REAL>(state.width), height = static_cast<REAL>(state.height);
     while (state.next < state.height) {
         FillCanvas(*strip, GetSysColorBrush(COLOR_BTNFACE));
-        GpGraphics* g = nullptr;
-        bool drawn = false;
-        if (DllExports::GdipCreateFromHDC(strip->dc, &g) == Ok) {
-            ScopedGraphics graphics(g);
-            const REAL top = static_cast<REAL>(-state.next);
-            const bool ran = RunGuarded([&] {
-                drawn = DllExports::GdipDrawImageRect(g, image, 0.0f, top, width, height) == Ok;
-            });
-            if (!ran) return Taken::Faulted;
-        }
+        bool faulted = false;
+        const bool drawn =
+            DrawPictureAt(image, strip->dc, state.next, state.width, state.height, faulted);
+        if (faulted) return Taken::Faulted;
         GdiFlush();
         if (!drawn) {
             ConvertFace(state, *strip);

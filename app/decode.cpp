@@ -91,31 +91,48 @@ bool PictureIsOpaque(GpImage* image) {
     return (format & (PixelFormatAlpha | PixelFormatPAlpha | PixelFormatIndexed)) == 0;
 }
 
+GpStatus ReadPictureRows(GpImage* image, int top, int width, int count, uint32_t* into,
+                         bool& faulted) {
+    BitmapData data{};
+    data.Width = static_cast<UINT>(width);
+    data.Height = static_cast<UINT>(count);
+    data.Stride = width * 4;
+    data.PixelFormat = PixelFormat32bppRGB;
+    data.Scan0 = into;
+    const GpRect rect(0, top, width, count);
+    GpBitmap* bitmap = static_cast<GpBitmap*>(image);
+    return Decoding(
+        [&] {
+            const GpStatus status = DllExports::GdipBitmapLockBits(
+                bitmap, &rect, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppRGB,
+                &data);
+            if (status == Ok) DllExports::GdipBitmapUnlockBits(bitmap, &data);
+            return status;
+        },
+        faulted);
+}
+
+bool DrawPictureAt(GpImage* image, HDC dc, int top, int width, int height, bool& faulted) {
+    GpGraphics* g = nullptr;
+    if (DllExports::GdipCreateFromHDC(dc, &g) != Ok) return false;
+    ScopedGraphics graphics(g);
+    return Decoding(
+               [&] {
+                   return DllExports::GdipDrawImageRect(g, image, 0.0f, static_cast<REAL>(-top),
+                                                        static_cast<REAL>(width),
+                                                        static_cast<REAL>(height));
+               },
+               faulted) == Ok;
+}
+
 namespace {
 
 // An opaque raster bitmap's decoded pixels are what drawing it 1:1 gives: they are read
 // straight into the canvas, without a drawing pass. False when the picture needs drawing.
 bool ReadOpaquePixels(GpImage* image, Canvas& canvas, int width, int height, bool& faulted) {
     if (!PictureIsOpaque(image) || width != canvas.width || height != canvas.height) return false;
-    GpBitmap* bitmap = static_cast<GpBitmap*>(image);
-    BitmapData data{};
-    data.Width = static_cast<UINT>(width);
-    data.Height = static_cast<UINT>(height);
-    data.Stride = width * 4;
-    data.PixelFormat = PixelFormat32bppRGB;
-    data.Scan0 = canvas.bits;
-    const GpRect rect(0, 0, width, height);
     GdiFlush();
-    const GpStatus status = Decoding(
-        [&] {
-            return DllExports::GdipBitmapLockBits(bitmap, &rect,
-                                                  ImageLockModeRead | ImageLockModeUserInputBuf,
-                                                  PixelFormat32bppRGB, &data);
-        },
-        faulted);
-    if (status != Ok) return false;
-    DllExports::GdipBitmapUnlockBits(bitmap, &data);
-    return true;
+    return ReadPictureRows(image, 0, width, height, canvas.bits, faulted) == Ok;
 }
 
 // Draws the picture 1:1 into the canvas: transparent parts blend over the button-face
@@ -129,18 +146,7 @@ void DrawPicture(GpImage* image, Canvas& canvas, int width, int height, bool& fa
         else
             FillCanvas(canvas, face);
     }
-    GpGraphics* g = nullptr;
-    bool drawn = false;
-    if (image && DllExports::GdipCreateFromHDC(canvas.dc, &g) == Ok) {
-        ScopedGraphics graphics(g);
-        drawn = Decoding(
-                    [&] {
-                        return DllExports::GdipDrawImageRect(g, image, 0.0f, 0.0f,
-                                                             static_cast<REAL>(width),
-                                                             static_cast<REAL>(height));
-                    },
-                    faulted) == Ok;
-    }
+    const bool drawn = image && DrawPictureAt(image, canvas.dc, 0, width, height, faulted);
     GdiFlush();
     if (!drawn) FillCanvas(canvas, face); // a failed drawing shows the background
 }

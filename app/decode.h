@@ -4,6 +4,7 @@
 
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <string>
 
 struct Canvas;
@@ -25,6 +26,16 @@ void PictureSize(Gdiplus::GpImage* image, int& width, int& height);
 // True when the picture is a raster bitmap without transparency (no alpha channel and no
 // palette); false for a metafile, which paints only what its records draw.
 bool PictureIsOpaque(Gdiplus::GpImage* image);
+
+// Reads count rows of an opaque raster bitmap from row top on, as 32-bit pixels, into a
+// buffer of width x count pixels. Under the fault guard: faulted is set when the decoder
+// faulted (the status is then an error).
+Gdiplus::GpStatus ReadPictureRows(Gdiplus::GpImage* image, int top, int width, int count,
+                                  uint32_t* into, bool& faulted);
+
+// Draws a W x H picture 1:1 into a device context with its row top at the context's top.
+// False when it could not be drawn; faulted is set when the decoder faulted.
+bool DrawPictureAt(Gdiplus::GpImage* image, HDC dc, int top, int width, int height, bool& faulted);
 
 // Takes a W x H picture's pixels 1:1 into the top left of a canvas, as every road shows
 // and converts them: an opaque raster bitmap is read straight, anything else is drawn over
