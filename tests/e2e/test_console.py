@@ -452,18 +452,23 @@ def simultaneous_runs(config):
         started = time.monotonic()
         for t in results.values():
             out = open(os.path.join(folder, f"..{t}.out"), "w+b")
-            runs.append((t, out, subprocess.Popen(
+            err = open(os.path.join(folder, f"..{t}.err"), "w+b")
+            runs.append((t, out, err, subprocess.Popen(
                 [config.wine, config.exe, "fixture.png", f"-{t}", "out.bmp"], cwd=folder,
-                env=child_environment(), stdin=subprocess.DEVNULL, stdout=out,
-                stderr=subprocess.DEVNULL)))
-        for t, out, process in runs:
+                env=child_environment(), stdin=subprocess.DEVNULL, stdout=out, stderr=err)))
+        for t, out, err, process in runs:
             status = process.wait(timeout=120)
-            out.seek(0)
-            text = out.read()
-            out.close()
-            os.remove(out.name)
+            texts = []
+            for f in (out, err):
+                f.seek(0)
+                texts.append(f.read())
+                f.close()
+                os.remove(f.name)
+            text, errors = texts
             if (status, text) != (0, ok.format("out.bmp", t).encode()):
-                problems.append(f"round {round_}, threshold {t}: {status} {text!r}")
+                # What went to standard error (Wine's own messages too) shows why.
+                problems.append(f"round {round_}, threshold {t}: {status} {text!r} "
+                                f"stderr {errors[:400]!r}")
         elapsed = time.monotonic() - started
         left = sorted(set(os.listdir(folder)) - {"fixture.png", "out.bmp"})
         if left:
