@@ -5,6 +5,7 @@
 #pragma once
 #include "core/export.h"
 #include "core/mono.h"
+#include "core/prepare.h"
 
 #include <string>
 
@@ -13,11 +14,15 @@ struct ConvertChoices {
     MonoOptions mono;       // the mode, invert and the threshold (unused when automatic)
     bool automatic = false; // the threshold found by OtsuThreshold over the picture's Y
     HeaderLayout layout = HeaderLayout::Rows; // for a C header only
+    LvglVersion lvgl = LvglVersion::V9;       // for an LVGL image only
+    PrepareOptions prepare;                   // background, orientation, size and fit, tone
 };
 
 struct ConvertResult {
     int status = 1;      // as ConvertFile's below
     int threshold = 128; // the threshold applied (the one found when automatic)
+    int width = 0;       // the size written
+    int height = 0;
 };
 
 // Loads the source, converts it by the choices and writes the target (only under that very

@@ -300,7 +300,8 @@ std::vector<uint8_t> EncodeFormat(OutputFormat format, const PackedPicture& pict
     case OutputFormat::Pbm: return EncodePbm(picture);
     case OutputFormat::CHeader:
         return EncodeCHeader(picture, CIdentifier(target, utf8), layout, note);
-    case OutputFormat::Bmp: break;
+    case OutputFormat::Bmp:
+    case OutputFormat::Lvgl: break; // not yet written: no target chooses it
     }
     return {};
 }

@@ -20,7 +20,10 @@ struct PackedPicture {
 // exactly the white pixels. An empty picture for a size that is not positive.
 PackedPicture PackPixels(const uint32_t* pixels, int32_t width, int32_t height);
 
-enum class OutputFormat { Bmp, Xbm, Pbm, CHeader };
+enum class OutputFormat { Bmp, Xbm, Pbm, CHeader, Lvgl };
+
+// The LVGL image descriptor a .c target is written for.
+enum class LvglVersion { V9, V8 };
 
 // The format for a target name, by the extension of its file name, case ignored: ".xbm",
 // ".pbm", ".h"; anything else (no extension included) is the BMP.
@@ -45,7 +48,9 @@ std::vector<uint8_t> EncodePbm(const PackedPicture& picture);
 // each row padded. Pages: each byte 8 vertical pixels, the least significant bit on top,
 // pages of 8 rows top to bottom, bytes left to right within a page (rows past the picture's
 // bottom are zero bits).
-enum class HeaderLayout { Rows, Pages };
+// RowsLsb: along each row with the least significant bit leftmost (the XBM order). PagesMsb:
+// pages as Pages with the most significant bit on top.
+enum class HeaderLayout { Rows, RowsLsb, Pages, PagesMsb };
 
 // What the comment at the top of a C header tells.
 struct HeaderNote {

@@ -9,7 +9,8 @@ export WINEPREFIX=$BUILD/wineprefix
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts in a fresh prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
-JOBS=$(nproc)
+# DUSKMOOR_JOBS caps the parallel build and test jobs (several trees built on one machine).
+JOBS=${DUSKMOOR_JOBS:-$(nproc)}
 
 configure_and_build() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
