@@ -150,6 +150,23 @@ inline void Command(HWND window, int id, int code = 0) {
                  reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
+// Opens the help window with the Help button, runs check on it inside its modal loop and
+// closes it; true when the window came.
+inline bool CheckHelpWindow(HWND window, const std::function<void(HWND help)>& check) {
+    bool seen = false;
+    WhileModal([&] {
+        HWND help = FindThreadWindow("#32770", "Duskmoor - Help");
+        if (!help) return false;
+        seen = true;
+        check(help);
+        PostMessageW(help, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    Command(window, IDC_HELP);
+    PumpUntil([&] { return seen; });
+    return seen;
+}
+
 inline std::string CurrentDirectory() {
     char dir[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, dir);
