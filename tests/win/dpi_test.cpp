@@ -76,15 +76,10 @@ void ExpectTextFits(HWND control) {
 // lower DPI it is drawn in the smallest of those, larger than the layout, and the texts
 // are not measured.
 void ExpectAllTextsFit(HWND window) {
-    const SIZE client = ClientSize(window);
     const bool measured = DialogDpi(window) >= SystemDpi();
     for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         SCOPED_TRACE(GetDlgCtrlID(c));
-        const RECT r = RectInParent(c);
-        EXPECT_GE(r.left, 0);
-        EXPECT_GE(r.top, 0);
-        EXPECT_LE(r.right, client.cx);
-        EXPECT_LE(r.bottom, client.cy);
+        ExpectWithinClient(window, c);
         if (measured) ExpectTextFits(c);
     }
 }

@@ -24,15 +24,10 @@ constexpr int kDrawnFrameWidth = 6, kDrawnFrameHeight = 25;
 
 // Every child lies within the window's client area.
 void ExpectControlsWithinClient(HWND window) {
-    const SIZE client = ClientSize(window);
     for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsWindowVisible(c)) continue;
         SCOPED_TRACE(GetDlgCtrlID(c));
-        const RECT r = RectInParent(c);
-        EXPECT_GE(r.left, 0);
-        EXPECT_GE(r.top, 0);
-        EXPECT_LE(r.right, client.cx);
-        EXPECT_LE(r.bottom, client.cy);
+        ExpectWithinClient(window, c);
     }
 }
 

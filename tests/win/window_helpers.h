@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "core/ids.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
@@ -165,6 +166,16 @@ inline bool CheckHelpWindow(HWND window, const std::function<void(HWND help)>& c
     Command(window, IDC_HELP);
     PumpUntil([&] { return seen; });
     return seen;
+}
+
+// The control lies within the client area of its window.
+inline void ExpectWithinClient(HWND window, HWND control) {
+    const SIZE client = ClientSize(window);
+    const RECT r = RectInParent(control);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, client.cx);
+    EXPECT_LE(r.bottom, client.cy);
 }
 
 inline std::string CurrentDirectory() {
