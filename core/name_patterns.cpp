@@ -7,7 +7,7 @@
 namespace {
 
 // Letter case as Windows ignores it in names: the upper case of its own case table, the one
-// CompareStringOrdinal and the file systems apply, for every unit up to U+04FF. Each run
+// CompareStringOrdinal applies with case ignored, for every unit up to U+04FF. Each run
 // folds first..last (or every other unit from first) by adding offset. Units that table
 // keeps as they are stay themselves, even where the letter has an upper case elsewhere: the
 // micro sign, the final sigma, the dotless i, the long s, the sharp s.
