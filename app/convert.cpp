@@ -190,9 +190,3 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
     result.status = saved == 1 ? 0 : 2;
     return result;
 }
-
-int ConvertFile(const std::string& source, const std::string& target, int threshold) {
-    ConvertChoices choices;
-    choices.mono.threshold = threshold;
-    return ConvertFile(source, target, choices).status;
-}

@@ -31,6 +31,3 @@ struct ConvertResult {
 // Keeps nothing between calls: several threads may convert at once.
 ConvertResult ConvertFile(const std::string& source, const std::string& target,
                           const ConvertChoices& choices);
-
-// The same by the plain rule at the threshold; returns the status.
-int ConvertFile(const std::string& source, const std::string& target, int threshold);

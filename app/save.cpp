@@ -87,11 +87,19 @@ BOOL WINAPI OnConsoleInterrupt(DWORD event) {
 std::atomic<uint64_t> NextTemporary{(uint64_t{GetCurrentProcessId()} << 32) ^
                                     GetTickCount64() * 2654435761u};
 
+// How a save's file comes to the target's name. ByLink, where the file system has hard
+// links: marked to go from its creation to its close, and given the target's name by a link
+// in one step. ByMove, elsewhere: the mark is set just after the creation and cleared just
+// before the move, and only an interrupt, not a kill, can still remove the file in those
+// instants.
+enum class Route { ByLink, ByMove };
+
 // A new, empty temporary file in the folder of the full target path, opened without
-// sharing except for deletion. With marked it is created marked to go when it is closed,
-// in the one call (a process that ends at any instant, killed included, leaves nothing);
-// otherwise it is marked just after. A name taken by a leftover is passed over.
-HANDLE CreateTemporaryBeside(const std::wstring& target, bool marked, std::wstring& name) {
+// sharing except for deletion. By link it is created marked to go when it is closed, in the
+// one call (a process that ends at any instant, killed included, leaves nothing); by move it
+// is marked just after. A name taken by a leftover is passed over.
+HANDLE CreateTemporaryBeside(const std::wstring& target, Route route, std::wstring& name) {
+    const bool marked = route == Route::ByLink;
     const std::wstring folder = FolderOf(target);
     const size_t nameChars = target.size() - folder.size();
     const uint64_t names = TemporaryNameCount(nameChars);
@@ -175,13 +183,11 @@ bool MayBeHeld(const std::wstring& target) {
 
 enum class Outcome { Saved, Failed, NoHardLinks };
 
-// One save of the bytes beside the target and over it. By link (where the file system has
-// hard links) the file is marked to go from its creation to its close and appears under the
-// target's name in one step; otherwise the mark is cleared before the move, and only an
-// interrupt, not a kill, can still remove the file in that instant.
-Outcome SaveBeside(const std::wstring& target, const uint8_t* bytes, size_t size, bool byLink) {
+// One save of the bytes beside the target and over it, by the route given.
+Outcome SaveBeside(const std::wstring& target, const uint8_t* bytes, size_t size, Route route) {
+    const bool byLink = route == Route::ByLink;
     std::wstring temporary;
-    ScopedFile file(CreateTemporaryBeside(target, byLink, temporary));
+    ScopedFile file(CreateTemporaryBeside(target, route, temporary));
     if (!file) return Outcome::Failed;
     const auto entry = AddTemporary(temporary);
     Reached(SaveStep::Created);
@@ -272,8 +278,8 @@ int SaveFileBytes(const char* fileName, const uint8_t* bytes, size_t size) {
     // An older target that another program holds open is not replaced.
     const std::wstring target = FullPathOf(AnsiToWide(fileName));
     if (target.empty()) return 0;
-    Outcome outcome = SaveBeside(target, bytes, size, true);
-    if (outcome == Outcome::NoHardLinks) outcome = SaveBeside(target, bytes, size, false);
+    Outcome outcome = SaveBeside(target, bytes, size, Route::ByLink);
+    if (outcome == Outcome::NoHardLinks) outcome = SaveBeside(target, bytes, size, Route::ByMove);
     return outcome == Outcome::Saved ? 1 : 0;
 }
 

@@ -13,12 +13,6 @@ BitRows Bmp1BitRows(uint8_t* rows, int32_t width, int32_t height) {
     return out;
 }
 
-Bilevel StartBilevel(int32_t width, int32_t height, int threshold, BitRows out) {
-    MonoOptions options;
-    options.threshold = threshold;
-    return StartBilevel(width, height, options, out);
-}
-
 Bilevel StartBilevel(int32_t width, int32_t height, const MonoOptions& options, BitRows out) {
     Bilevel state;
     state.width = width > 0 ? width : 0;

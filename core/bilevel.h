@@ -37,8 +37,7 @@ struct Bilevel {
     std::vector<uint8_t> luma; // a strip's Y
 };
 
-// The plain rule at the threshold.
-Bilevel StartBilevel(int32_t width, int32_t height, int threshold, BitRows out);
+// A picture's conversion by the options, from its top row.
 Bilevel StartBilevel(int32_t width, int32_t height, const MonoOptions& options, BitRows out);
 
 // Starts the picture again at its top row: no error carried, the histogram (if any) empty.

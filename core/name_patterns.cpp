@@ -1,8 +1,66 @@
 #include "core/name_patterns.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace {
+
+// Letter case as Windows ignores it in names: the upper case of its own case table, the one
+// CompareStringOrdinal applies with case ignored, for every unit up to U+04FF. Each run
+// folds first..last (or every other unit from first) by adding offset. Units that table
+// keeps as they are stay themselves, even where the letter has an upper case elsewhere: the
+// micro sign, the final sigma, the dotless i, the long s, the sharp s.
+struct FoldRun {
+    char16_t first, last;
+    bool everyOther;
+    int32_t offset;
+};
+constexpr char16_t kLastFolded = 0x4FF;
+// clang-format off
+constexpr FoldRun kFoldRuns[] = {
+    // Latin-1
+    {0xE0, 0xF6, false, -32}, {0xF8, 0xFE, false, -32}, {0xFF, 0xFF, false, 121},
+    // Latin Extended-A: pairs of upper then lower case
+    {0x101, 0x12F, true, -1}, {0x133, 0x137, true, -1}, {0x13A, 0x148, true, -1},
+    {0x14B, 0x177, true, -1}, {0x17A, 0x17E, true, -1},
+    // Latin Extended-B
+    {0x180, 0x180, false, 195}, {0x183, 0x185, true, -1}, {0x188, 0x188, false, -1},
+    {0x18C, 0x18C, false, -1}, {0x192, 0x192, false, -1}, {0x195, 0x195, false, 97},
+    {0x199, 0x199, false, -1}, {0x19A, 0x19A, false, 163}, {0x19E, 0x19E, false, 130},
+    {0x1A1, 0x1A5, true, -1}, {0x1A8, 0x1A8, false, -1}, {0x1AD, 0x1AD, false, -1},
+    {0x1B0, 0x1B0, false, -1}, {0x1B4, 0x1B6, true, -1}, {0x1B9, 0x1B9, false, -1},
+    {0x1BD, 0x1BD, false, -1}, {0x1BF, 0x1BF, false, 56}, {0x1C6, 0x1C6, false, -2},
+    {0x1C9, 0x1C9, false, -2}, {0x1CC, 0x1CC, false, -2}, {0x1CE, 0x1DC, true, -1},
+    {0x1DD, 0x1DD, false, -79}, {0x1DF, 0x1EF, true, -1}, {0x1F3, 0x1F3, false, -2},
+    {0x1F5, 0x1F5, false, -1}, {0x1F9, 0x21F, true, -1}, {0x223, 0x233, true, -1},
+    {0x23C, 0x23C, false, -1}, {0x23F, 0x240, false, 10815}, {0x242, 0x242, false, -1},
+    {0x247, 0x24F, true, -1},
+    // IPA: upper cases in Latin Extended-B, -C and -D
+    {0x250, 0x250, false, 10783}, {0x251, 0x251, false, 10780}, {0x252, 0x252, false, 10782},
+    {0x253, 0x253, false, -210}, {0x254, 0x254, false, -206}, {0x256, 0x257, false, -205},
+    {0x259, 0x259, false, -202}, {0x25B, 0x25B, false, -203}, {0x25C, 0x25C, false, 42319},
+    {0x260, 0x260, false, -205}, {0x261, 0x261, false, 42315}, {0x263, 0x263, false, -207},
+    {0x265, 0x265, false, 42280}, {0x266, 0x266, false, 42308}, {0x268, 0x268, false, -209},
+    {0x269, 0x269, false, -211}, {0x26A, 0x26A, false, 42308}, {0x26B, 0x26B, false, 10743},
+    {0x26C, 0x26C, false, 42305}, {0x26F, 0x26F, false, -211}, {0x271, 0x271, false, 10749},
+    {0x272, 0x272, false, -213}, {0x275, 0x275, false, -214}, {0x27D, 0x27D, false, 10727},
+    {0x280, 0x280, false, -218}, {0x282, 0x282, false, 42307}, {0x283, 0x283, false, -218},
+    {0x287, 0x287, false, 42282}, {0x288, 0x288, false, -218}, {0x289, 0x289, false, -69},
+    {0x28A, 0x28B, false, -217}, {0x28C, 0x28C, false, -71}, {0x292, 0x292, false, -219},
+    {0x29D, 0x29D, false, 42261}, {0x29E, 0x29E, false, 42258},
+    // Greek and Coptic, the letters with tonos included
+    {0x371, 0x373, true, -1}, {0x377, 0x377, false, -1}, {0x37B, 0x37D, false, 130},
+    {0x3AC, 0x3AC, false, -38}, {0x3AD, 0x3AF, false, -37}, {0x3B1, 0x3C1, false, -32},
+    {0x3C3, 0x3CB, false, -32}, {0x3CC, 0x3CC, false, -64}, {0x3CD, 0x3CE, false, -63},
+    {0x3D7, 0x3D7, false, -8}, {0x3D9, 0x3EF, true, -1}, {0x3F2, 0x3F2, false, 7},
+    {0x3F3, 0x3F3, false, -116}, {0x3F8, 0x3F8, false, -1}, {0x3FB, 0x3FB, false, -1},
+    // Cyrillic
+    {0x430, 0x44F, false, -32}, {0x450, 0x45F, false, -80}, {0x461, 0x481, true, -1},
+    {0x48B, 0x4BF, true, -1}, {0x4C2, 0x4CE, true, -1}, {0x4CF, 0x4CF, false, -15},
+    {0x4D1, 0x4FF, true, -1},
+};
+// clang-format on
 
 bool IsHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -40,22 +98,16 @@ bool IsNamePattern(const std::u16string& name) {
 }
 
 char16_t FoldCase(char16_t c) {
-    const auto shifted = [c](int by) { return static_cast<char16_t>(c - by); };
-    if (c < 0x80) return c >= u'a' && c <= u'z' ? shifted(32) : c;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return shifted(32);
-    if (c == 0xFF) return 0x178;
-    // Latin Extended-A: pairs of upper then lower case, the odd one lower, except in the
-    // two runs where the even one is; the dotless i, kra and n preceded by an apostrophe have
-    // no pair.
-    if (c >= 0x100 && c <= 0x17E && c != 0x131 && c != 0x138 && c != 0x149) {
-        const bool evenLower = (c >= 0x139 && c <= 0x148) || c >= 0x179;
-        return (c % 2 == 0) == evenLower ? shifted(1) : c;
-    }
-    if (c == 0x3C2) return 0x3A3; // final sigma
-    if (c >= 0x3B1 && c <= 0x3CB) return shifted(32);
-    if (c >= 0x430 && c <= 0x44F) return shifted(32);
-    if (c >= 0x450 && c <= 0x45F) return shifted(80);
-    return c;
+    if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    if (c > kLastFolded) return c;
+    // The last run that begins at or before the unit.
+    const FoldRun* run =
+        std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), c,
+                         [](char16_t unit, const FoldRun& r) { return unit < r.first; }) -
+        1;
+    if (run < std::begin(kFoldRuns) || c > run->last) return c;
+    if (run->everyOther && (c - run->first) % 2 != 0) return c;
+    return static_cast<char16_t>(c + run->offset);
 }
 
 bool MatchesPattern(const std::u16string& pattern, const std::u16string& name) {

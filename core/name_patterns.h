@@ -26,8 +26,9 @@ size_t FileNameStart(const std::u16string& name);
 // such a name is taken as written (and "\\?\" paths keep their meaning).
 bool IsNamePattern(const std::u16string& name);
 
-// A letter in upper case, as the file system ignores letter case: ASCII, Latin-1, Latin
-// Extended-A, Greek and Cyrillic letters; every other unit is itself.
+// A unit in upper case as Windows ignores letter case in names (CompareStringOrdinal with
+// case ignored), for every unit up to U+04FF: Latin, IPA, Greek and Cyrillic letters; every
+// later unit is itself.
 char16_t FoldCase(char16_t unit);
 
 // A file name against the file name part of a pattern: "*" matches any run of characters

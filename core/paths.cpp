@@ -55,7 +55,17 @@ std::string TrimBlanks(const std::string& text) {
 
 std::string WritableName(const std::string& target, bool utf8) {
     std::string name = TrimBlanks(target);
-    if (CharCount(name, utf8) > kMaxPathChars || !NameCarriedWhole(name, utf8)) name.clear();
+    // Windows drops the dots and blanks that end a name ("x.h." and "x.h . " are the file
+    // x.h): that is the file written, so its name is the one the format and the length go by.
+    // A "\\?\" name reaches the file system as written, dots and all.
+    if (name.rfind("\\\\?\\", 0) != 0) {
+        const size_t last = name.find_last_not_of(". ");
+        name.erase(last == std::string::npos ? 0 : last + 1);
+    }
+    // Nothing left of the file name ("pics\.", "..."): a folder, never a file to write.
+    const bool noFileName = name.empty() || name.find_last_of("\\/:") == name.size() - 1;
+    if (noFileName || CharCount(name, utf8) > kMaxPathChars || !NameCarriedWhole(name, utf8))
+        name.clear();
     return name;
 }
 

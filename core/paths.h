@@ -22,9 +22,11 @@ std::string TargetName(const std::string& source);
 // The text with blanks (spaces) removed at both ends.
 std::string TrimBlanks(const std::string& text);
 
-// The name a result may be written under: the target without blanks at both ends, or
-// empty text when that is longer than the program's buffers take or cannot reach the file
-// system whole (NameCarriedWhole): a result is never written under a cut or altered name.
+// The name a result may be written under: the target without blanks at both ends and
+// without the dots and blanks that end it, as Windows makes of it (the same file; a "\\?\"
+// name keeps them, as the file system does). Empty text when that leaves no file name, is
+// longer than the program's buffers take or cannot reach the file system whole
+// (NameCarriedWhole): a result is never written under a cut or altered name.
 std::string WritableName(const std::string& target, bool utf8);
 
 // Characters of a temporary file name: at least kTemporaryMinChars (enough names for a

@@ -209,19 +209,6 @@ DeclaredSize Ico(Reader& r) {
     return Known(static_cast<int32_t>(Le32(h + 4)), static_cast<int32_t>(Le32(h + 8)) / 2);
 }
 
-struct Memory {
-    const uint8_t* data;
-    size_t size;
-};
-
-size_t ReadMemory(void* context, uint64_t offset, uint8_t* out, size_t size) {
-    const Memory& m = *static_cast<const Memory*>(context);
-    if (offset >= m.size) return 0;
-    const size_t n = static_cast<size_t>(m.size - offset) < size ? m.size - offset : size;
-    std::memcpy(out, m.data + offset, n);
-    return n;
-}
-
 } // namespace
 
 DeclaredSize ReadDeclaredSize(const ByteSource& source) {
@@ -237,11 +224,6 @@ DeclaredSize ReadDeclaredSize(const ByteSource& source) {
     if (IsPng(s)) return Png(r, 0);
     if (std::memcmp(s, "GIF87a", 6) == 0 || std::memcmp(s, "GIF89a", 6) == 0) return Gif(r);
     return {};
-}
-
-DeclaredSize ReadDeclaredSize(const uint8_t* data, size_t size) {
-    Memory m{data, data ? size : 0};
-    return ReadDeclaredSize(ByteSource{ReadMemory, &m});
 }
 
 bool HeaderAllowsDecoding(const DeclaredSize& d) {

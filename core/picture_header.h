@@ -28,9 +28,6 @@ struct DeclaredSize {
 // sizes the bytes do not reach give known = false.
 DeclaredSize ReadDeclaredSize(const ByteSource& source);
 
-// The same over a whole file's bytes in memory.
-DeclaredSize ReadDeclaredSize(const uint8_t* data, size_t size);
-
 // True when the decoder may be given the file: a format the header reader does not know
 // (the decoder has the last word), or a declared size the program can handle. A known
 // format whose size the header does not tell in full is refused: the decoder would be left

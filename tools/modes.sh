@@ -15,4 +15,4 @@ montage -label original dusk.png -label 'threshold 128' none.bmp \
   -label Floyd-Steinberg floyd-steinberg.bmp -label Atkinson atkinson.bmp \
   -label ordered ordered.bmp -label "automatic ($auto)" auto.bmp \
   -tile 3x2 -geometry +6+6 -filter point -resize 200% -pointsize 14 -background white \
-  "PNG8:$ROOT/docs/modes.png"
+  "PNG24:$ROOT/docs/modes.png"

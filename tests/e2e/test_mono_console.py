@@ -366,9 +366,42 @@ def check_plain_grammar(args):
     return problems
 
 
+def check_trailing_dots(args):
+    """Windows drops the dots and blanks that end a name: "x.h." is the file x.h, written as the
+    C header that name asks for, and the outcome line names it as typed."""
+    problems = []
+    w, h, px = PICTURES["gradient"]
+    y = [[luma(*seen(px[j * w + i])) for i in range(w)] for j in range(h)]
+    white = plain(y, w, h, 128)
+    for typed, written in (("x.h.", "x.h"), ("y.pbm . .", "y.pbm"), ("z.xbm..", "z.xbm"),
+                           ("b.bmp.", "b.bmp")):
+        folder = args.work / ("dots_" + written.replace(".", "_"))
+        folder.mkdir()
+        (folder / "in.png").write_bytes(png_bytes(w, h, px))
+        status, out, err = run(args, folder, "in.png", "-128", typed)
+        expected_text = f"Successfully created {typed} with threshold 128".encode()
+        if (status, out, err) != (0, expected_text, b""):
+            problems.append(f"{typed!r}: status {status}, text {out!r}, error {err!r}")
+        left = sorted(p.name for p in folder.iterdir())
+        if left != sorted(["in.png", written]):
+            problems.append(f"{typed!r}: files {left}, expected in.png and {written}")
+            continue
+        path = str(folder / written)
+        if written.endswith(".h"):
+            first, size, data = header_bytes(path, folder)
+            if size != f"{w} {h}" or data != row_bytes(w, h, white):
+                problems.append(f"{typed!r}: not the C header of the plain rule")
+        elif written.endswith(".bmp"):
+            if (folder / written).read_bytes() != bmp_bytes(w, h, white):
+                problems.append(f"{typed!r}: not the BMP of the plain rule")
+        elif read_by_pil(path, 255 if written.endswith(".pbm") else 0) != white:
+            problems.append(f"{typed!r}: PIL reads other pixels than the rule's")
+    return problems
+
+
 def main():
     args = parse_args()
-    failures = check_plain_grammar(args)
+    failures = check_plain_grammar(args) + check_trailing_dots(args)
     cases = conversion_cases()
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
         for problems in pool.map(lambda c: check_conversion(args, c), cases):

@@ -2,6 +2,7 @@
 // past them, and give only sizes its formats can declare; a known format whose size it cannot
 // tell is never let through to the decoder.
 #include "core/picture_header.h"
+#include "tests/native/declared_size.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -11,6 +11,13 @@
 
 namespace {
 
+// The plain rule at the threshold.
+Bilevel StartBilevel(int32_t width, int32_t height, int threshold, BitRows out) {
+    MonoOptions options;
+    options.threshold = threshold;
+    return ::StartBilevel(width, height, options, out);
+}
+
 // The rule as written: single-precision weights, double arithmetic, halves to even.
 bool ReferenceWhite(uint32_t pixel, int threshold) {
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -69,11 +71,19 @@ TEST(NamePatterns, MatchesByTheWildcardRules) {
         {u"DUSK.*", u"Dusk.Png", true},
         {u"\u00c9t\u00e9*", u"\u00e9T\u00c9.png", true},             // Latin-1
         {u"\u0141\u00f3d\u017a*", u"\u0142\u00d3D\u0179.png", true}, // Latin Extended-A
-        {u"\u03a3\u03b9\u03c3*", u"\u03c3\u0399\u03c2.png", true},   // Greek, final sigma
-        {u"\u043a\u043e\u0442*", u"\u041a\u041e\u0422.png", true},   // Cyrillic
+        {u"\u03a3\u03b9\u03c3*", u"\u03c3\u0399\u03c3.png", true},   // Greek
+        {u"\u0386*", u"\u03ac\u03bb\u03c6\u03b1.png", true},         // with tonos
+        {u"\u038f\u038e\u038a*", u"\u03ce\u03cd\u03af", true},
+        {u"\u03c3*", u"\u03c2.png", false}, // the final sigma is its own, as Windows has it
+        {u"\u00b5*", u"\u039c.png", false}, // so is the micro sign
+        {u"\u00b5*", u"\u03bc.png", false},
+        {u"\u043a\u043e\u0442*", u"\u041a\u041e\u0422.png", true}, // Cyrillic
         {u"\u0451*", u"\u0401.png", true},
-        {u"s*", u"\u00df.png", false}, // sharp s is not "s"
-        {u"i*", u"\u0131.png", false}, // nor the dotless i
+        {u"\u0490*", u"\u0491.png", true}, // past U+045F
+        {u"\u04c1\u04c0*", u"\u04c2\u04cf.png", true},
+        {u"\u01c4*", u"\u01c6.png", true}, // Latin Extended-B
+        {u"s*", u"\u00df.png", false},     // sharp s is not "s"
+        {u"i*", u"\u0131.png", false},     // nor the dotless i
         // "?" takes a whole surrogate pair.
         {u"?.png", u"\U0001F600.png", true},
         {u"??.png", u"\U0001F600.png", false},
@@ -100,6 +110,30 @@ TEST(NamePatterns, FoldsEachLetterPairOfLatinExtendedA) {
     for (char16_t same : {char16_t(0x131), char16_t(0x138), char16_t(0x149), char16_t(0x17F),
                           char16_t(0xF7), char16_t(0xDF), char16_t(0xD7), char16_t('_')})
         EXPECT_EQ(FoldCase(same), same) << std::hex << int(same);
+}
+
+// The upper case of every unit up to U+04FF as Windows compares names, recorded under Wine
+// from the call itself (tests/win/names_test checks the record against it).
+TEST(NamePatterns, FoldsEveryUnitAsWindowsComparesNames) {
+    std::ifstream in(std::string(DUSKMOOR_SOURCE_DIR) + "/tests/native/golden/ordinal_fold.txt");
+    ASSERT_TRUE(in) << "the recorded fold";
+    std::map<char16_t, char16_t> upper;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        unsigned unit = 0, up = 0;
+        ASSERT_TRUE(fields >> std::hex >> unit >> up) << line;
+        upper[static_cast<char16_t>(unit)] = static_cast<char16_t>(up);
+    }
+    for (unsigned unit = 0; unit <= 0x4FF; ++unit) {
+        const auto found = upper.find(static_cast<char16_t>(unit));
+        const char16_t expected =
+            found == upper.end() ? static_cast<char16_t>(unit) : found->second;
+        EXPECT_EQ(FoldCase(static_cast<char16_t>(unit)), expected) << std::hex << unit;
+    }
+    // Past the record every unit is itself.
+    for (unsigned unit : {0x500u, 0x561u, 0x1E01u, 0xFF41u, 0xFFFFu})
+        EXPECT_EQ(FoldCase(static_cast<char16_t>(unit)), unit) << std::hex << unit;
 }
 
 TEST(NamePatterns, OnlyFilesTheShellsShowAreListed) {

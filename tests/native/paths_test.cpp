@@ -80,6 +80,26 @@ TEST(WritableName, TrimsBlanksAndRefusesNamesTooLong) {
     EXPECT_EQ(WritableName(" prog\xef\xbf\xbd.bmp", true), "prog\xef\xbf\xbd.bmp");
 }
 
+// Windows makes "x.h." the file x.h: the name written, whose extension picks the format.
+TEST(WritableName, IsTheNameWindowsMakesOfTrailingDotsAndBlanks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x.h.", "x.h"},
+        {"x.h . .", "x.h"},
+        {" out.pbm. ", "out.pbm"},
+        {"C:\\p\\x.xbm...", "C:\\p\\x.xbm"},
+        {"a. b", "a. b"}, // only what ends the name
+        {"my.pics\\cat", "my.pics\\cat"},
+        {"\\\\?\\C:\\p\\x.h.", "\\\\?\\C:\\p\\x.h."}, // reaches the file system as written
+        {"...", ""},                                  // no file name left: refused
+        {"pics\\.", ""},
+        {"pics/. .", ""},
+        {"C:.", ""},
+    };
+    for (const auto& [target, name] : cases) EXPECT_EQ(WritableName(target, true), name) << target;
+    const std::string fits = "C:\\" + std::string(256, 'x'); // 259 characters
+    EXPECT_EQ(WritableName(fits + "..", true), fits);        // the dots are no part of the name
+}
+
 TEST(TemporaryFileName, AsLongAsTheTargetsNameWithinBounds) {
     const std::pair<size_t, size_t> lengths[] = {{0, 5},   {1, 5},   {5, 5},   {9, 9},
                                                  {12, 12}, {13, 12}, {250, 12}};

@@ -1,4 +1,5 @@
 #include "core/picture_header.h"
+#include "tests/native/declared_size.h"
 
 #include <gtest/gtest.h>
 

@@ -113,6 +113,23 @@ std::vector<uint8_t> FieldsInHeader(uint32_t size, int w, int h, const std::vect
 std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>& px) {
     auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x]; };
     std::vector<uint8_t> rest;
+    // Bottom-up rows of 3-byte pixels (blue, green, red), each padded to 4 bytes.
+    auto putRows24 = [&](std::vector<uint8_t>& out) {
+        for (int y : RowOrder(h, false)) {
+            const size_t start = out.size();
+            for (int x = 0; x < w; ++x) {
+                Put16(out, at(x, y) & 0xFFFF);
+                out.push_back(static_cast<uint8_t>(at(x, y) >> 16));
+            }
+            Pad(out, start);
+        }
+    };
+    // The colour table in reverse order, so that an index read as a colour shows.
+    const std::vector<uint32_t> reversed(kColours.rbegin(), kColours.rend());
+    auto indexOf = [&](uint32_t colour) {
+        return static_cast<uint8_t>(std::find(reversed.begin(), reversed.end(), colour) -
+                                    reversed.begin());
+    };
     switch (form) {
     case Form::Rgb32:
     case Form::Rgb32TopDown: {
@@ -121,28 +138,15 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
             for (int x = 0; x < w; ++x) Put32(rest, at(x, y));
         return DibBlock(w, topDown ? -h : h, 32, BI_RGB, 0, rest);
     }
-    case Form::Rgb24:
-        for (int y : RowOrder(h, false)) {
-            const size_t start = rest.size();
-            for (int x = 0; x < w; ++x) {
-                Put16(rest, at(x, y) & 0xFFFF);
-                rest.push_back(static_cast<uint8_t>(at(x, y) >> 16));
-            }
-            Pad(rest, start);
-        }
-        return DibBlock(w, h, 24, BI_RGB, 0, rest);
+    case Form::Rgb24: putRows24(rest); return DibBlock(w, h, 24, BI_RGB, 0, rest);
     case Form::Palette8: {
-        // The table in reverse order, so that an index read as a colour shows.
-        std::vector<uint32_t> table(kColours.rbegin(), kColours.rend());
-        for (uint32_t c : table) Put32(rest, c);
+        for (uint32_t c : reversed) Put32(rest, c);
         for (int y : RowOrder(h, false)) {
             const size_t start = rest.size();
-            for (int x = 0; x < w; ++x)
-                rest.push_back(static_cast<uint8_t>(
-                    std::find(table.begin(), table.end(), at(x, y)) - table.begin()));
+            for (int x = 0; x < w; ++x) rest.push_back(indexOf(at(x, y)));
             Pad(rest, start);
         }
-        return DibBlock(w, h, 8, BI_RGB, static_cast<uint32_t>(table.size()), rest);
+        return DibBlock(w, h, 8, BI_RGB, static_cast<uint32_t>(reversed.size()), rest);
     }
     case Form::Palette1: {
         Put32(rest, kBlue); // index 0
@@ -182,13 +186,11 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
         // Every pixel as a run of one, each row closed by an end of line, the picture by an
         // end of bitmap; the table in reverse order as above.
         const bool eight = form == Form::Rle8;
-        std::vector<uint32_t> table(kColours.rbegin(), kColours.rend());
-        for (uint32_t c : table) Put32(rest, c);
+        for (uint32_t c : reversed) Put32(rest, c);
         const size_t data = rest.size();
         for (int y : RowOrder(h, false)) {
             for (int x = 0; x < w; ++x) {
-                const auto index = static_cast<uint8_t>(
-                    std::find(table.begin(), table.end(), at(x, y)) - table.begin());
+                const uint8_t index = indexOf(at(x, y));
                 rest.push_back(1);
                 rest.push_back(eight ? index : static_cast<uint8_t>(index << 4 | index));
             }
@@ -196,7 +198,7 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
         }
         rest.push_back(0), rest.push_back(1);
         std::vector<uint8_t> b = DibBlock(w, h, eight ? 8 : 4, eight ? BI_RLE8 : BI_RLE4,
-                                          static_cast<uint32_t>(table.size()), rest);
+                                          static_cast<uint32_t>(reversed.size()), rest);
         Patch32(b, 20, static_cast<uint32_t>(rest.size() - data));
         return b;
     }
@@ -214,21 +216,19 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
             b.push_back(static_cast<uint8_t>(c)), b.push_back(static_cast<uint8_t>(c >> 8));
             b.push_back(static_cast<uint8_t>(c >> 16));
         }
+        if (!eight) {
+            putRows24(b);
+            return b;
+        }
         for (int y : RowOrder(h, false)) {
             const size_t start = b.size();
             for (int x = 0; x < w; ++x) {
-                const uint32_t p = at(x, y);
-                if (eight) {
-                    // Entry 255 - i holds colour i % 6: the entries 250..255 cover them all.
-                    const auto i = static_cast<size_t>(
-                        std::find(kColours.begin(), kColours.end(), p) - kColours.begin());
-                    b.push_back(static_cast<uint8_t>(255 - i));
-                } else {
-                    Put16(b, p & 0xFFFF);
-                    b.push_back(static_cast<uint8_t>(p >> 16));
-                }
+                // Entry 255 - i holds colour i % 6: the entries 250..255 cover them all.
+                const auto i = static_cast<size_t>(
+                    std::find(kColours.begin(), kColours.end(), at(x, y)) - kColours.begin());
+                b.push_back(static_cast<uint8_t>(255 - i));
             }
-            while ((b.size() - start) % 4) b.push_back(0);
+            Pad(b, start);
         }
         return b;
     }
@@ -237,14 +237,7 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
     case Form::Rgb24LongTable: {
         // 300 table entries ahead of true-colour rows: skipped, never read as pixels.
         for (int i = 0; i < 300; ++i) Put32(rest, 0x00123456);
-        for (int y : RowOrder(h, false)) {
-            const size_t start = rest.size();
-            for (int x = 0; x < w; ++x) {
-                Put16(rest, at(x, y) & 0xFFFF);
-                rest.push_back(static_cast<uint8_t>(at(x, y) >> 16));
-            }
-            Pad(rest, start);
-        }
+        putRows24(rest);
         return DibBlock(w, h, 24, BI_RGB, 300, rest);
     }
     case Form::V5Fields: {
@@ -271,6 +264,12 @@ std::vector<uint8_t> Encode(Form form, int w, int h, const std::vector<uint32_t>
     }
     }
     return {};
+}
+
+// Takes both picture views away, as the batch layout does.
+void DestroyViews(HWND w) {
+    DestroyWindow(GetDlgItem(w, IDC_SOURCE_VIEW));
+    DestroyWindow(GetDlgItem(w, IDC_RESULT_VIEW));
 }
 
 // Pastes what the clipboard holds, answering an error box if one comes.
@@ -407,8 +406,7 @@ TEST(Paste, CtrlVBringsBackTheViewsFromTheBatchLayout) {
     HWND w = OpenMainWindow();
     // The batch layout: two names, no views, Load and Paste disabled, Save renamed.
     FileList = "C:\\a.png\rC:\\b.png\r";
-    DestroyWindow(GetDlgItem(w, IDC_SOURCE_VIEW));
-    DestroyWindow(GetDlgItem(w, IDC_RESULT_VIEW));
+    DestroyViews(w);
     EnableWindow(GetDlgItem(w, IDC_PASTE), FALSE);
     EnableWindow(GetDlgItem(w, IDC_LOAD), FALSE);
     SetWindowTextA(GetDlgItem(w, IDC_SAVE), "Save all");
@@ -490,8 +488,7 @@ TEST(Copy, WithoutResultViewSaysSoInsteadOfCopied) {
     Paste(w);
     ASSERT_NE(SourceImage, nullptr);
     // As after a batch run: the picture is there, the views are not.
-    DestroyWindow(GetDlgItem(w, IDC_SOURCE_VIEW));
-    DestroyWindow(GetDlgItem(w, IDC_RESULT_VIEW));
+    DestroyViews(w);
     ASSERT_TRUE(PutText("old"));
     const std::string status = Status(w);
     Visit box;

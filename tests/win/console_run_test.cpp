@@ -20,6 +20,13 @@
 
 namespace {
 
+// A conversion by the plain rule at the threshold; its status.
+int ConvertFile(const std::string& source, const std::string& target, int threshold) {
+    ConvertChoices choices;
+    choices.mono.threshold = threshold;
+    return ::ConvertFile(source, target, choices).status;
+}
+
 // Every window this thread creates while the hook is set.
 int WindowsCreated = 0;
 

@@ -76,15 +76,10 @@ void ExpectTextFits(HWND control) {
 // lower DPI it is drawn in the smallest of those, larger than the layout, and the texts
 // are not measured.
 void ExpectAllTextsFit(HWND window) {
-    const SIZE client = ClientSize(window);
     const bool measured = DialogDpi(window) >= SystemDpi();
     for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         SCOPED_TRACE(GetDlgCtrlID(c));
-        const RECT r = RectInParent(c);
-        EXPECT_GE(r.left, 0);
-        EXPECT_GE(r.top, 0);
-        EXPECT_LE(r.right, client.cx);
-        EXPECT_LE(r.bottom, client.cy);
+        ExpectWithinClient(window, c);
         if (measured) ExpectTextFits(c);
     }
 }
@@ -182,6 +177,16 @@ class DpiTest : public testing::Test {
     void TearDown() override {
         CloseMainWindow(window);
         FileList.clear();
+    }
+    // Opens the window on a picture of that size written in a scratch folder of that name;
+    // returns the picture's pixels.
+    std::vector<uint32_t> OpenOnPicture(const std::string& scratch, int width, int height) {
+        const std::string path = ScratchFolder(scratch) + "picture.bmp";
+        const std::vector<uint32_t> px = Picture(width, height);
+        WriteBmp32(path, width, height, px);
+        window = OpenMainWindow();
+        DropOne(window, path);
+        return px;
     }
     HWND window = nullptr;
 };
@@ -296,11 +301,7 @@ TEST_F(DpiTest, ADpiChangeBeforeAnyPicture) {
 TEST_F(DpiTest, HelpWindowScaledAndItsButtonFits) {
     window = OpenMainWindow();
     const int dpi = WindowDpi(window);
-    bool seen = false;
-    WhileModal([&] {
-        HWND help = FindThreadWindow("#32770", "Duskmoor - Help");
-        if (!help) return false;
-        seen = true;
+    EXPECT_TRUE(CheckHelpWindow(window, [dpi](HWND help) {
         EXPECT_EQ(ClientSize(help).cx, ScaleForDpi(400, dpi));
         EXPECT_EQ(ClientSize(help).cy, ScaleForDpi(272, dpi));
         HWND ok = GetDlgItem(help, IDOK);
@@ -312,21 +313,12 @@ TEST_F(DpiTest, HelpWindowScaledAndItsButtonFits) {
         EXPECT_EQ(ClientSize(help).cx, ScaleForDpi(400, other));
         ExpectAt(ok, ScaleRectForDpi({179, 245, 42, 24}, other));
         ExpectTextFits(ok);
-        PostMessageW(help, WM_COMMAND, IDOK, 0);
-        return true;
-    });
-    Command(window, IDC_HELP);
-    PumpUntil([&] { return seen; });
-    EXPECT_TRUE(seen);
+    }));
 }
 
 TEST_F(DpiTest, PreviewsAreOneToOneOnTheScreen) {
-    const std::string path = ScratchFolder("dpi-preview") + "picture.bmp";
     const int width = 150, height = 90;
-    const std::vector<uint32_t> px = Picture(width, height);
-    WriteBmp32(path, width, height, px);
-    window = OpenMainWindow();
-    DropOne(window, path);
+    const std::vector<uint32_t> px = OpenOnPicture("dpi-preview", width, height);
     const int dpi = WindowDpi(window);
     for (int id : {IDC_SOURCE_VIEW, IDC_RESULT_VIEW}) {
         SCOPED_TRACE(id);
@@ -351,12 +343,8 @@ TEST_F(DpiTest, PreviewsAreOneToOneOnTheScreen) {
 // A move to a monitor of another DPI: the chrome follows the new DPI at the suggested
 // place, the previews keep their pixels.
 TEST_F(DpiTest, ADpiChangeLaysTheChromeOutAgain) {
-    const std::string path = ScratchFolder("dpi-change") + "picture.bmp";
     const int width = 160, height = 100;
-    const std::vector<uint32_t> px = Picture(width, height);
-    WriteBmp32(path, width, height, px);
-    window = OpenMainWindow();
-    DropOne(window, path);
+    const std::vector<uint32_t> px = OpenOnPicture("dpi-change", width, height);
     const int dpi = WindowDpi(window) == 144 ? 96 : 144;
     RECT outer;
     GetWindowRect(window, &outer);
@@ -369,10 +357,14 @@ TEST_F(DpiTest, ADpiChangeLaysTheChromeOutAgain) {
         ExpectAt(GetDlgItem(window, id), TableRect(id, dpi));
     }
     const PreviewLayout l = ComputePreviewLayout(width, height, dpi, WindowFrame(window));
-    ExpectAt(GetDlgItem(window, IDC_SOURCE_VIEW), l.sourceView);
-    ExpectAt(GetDlgItem(window, IDC_RESULT_VIEW), l.resultView);
-    ExpectAt(GetDlgItem(window, IDC_SOURCE_CAPTION), l.sourceCaption);
-    ExpectAt(GetDlgItem(window, IDC_STATUS), l.status);
+    const std::pair<int, Rect> placed[] = {{IDC_SOURCE_VIEW, l.sourceView},
+                                           {IDC_RESULT_VIEW, l.resultView},
+                                           {IDC_SOURCE_CAPTION, l.sourceCaption},
+                                           {IDC_STATUS, l.status}};
+    for (const auto& [id, rect] : placed) {
+        SCOPED_TRACE(id);
+        ExpectAt(GetDlgItem(window, id), rect);
+    }
     GetWindowRect(window, &outer);
     EXPECT_EQ(outer.left, suggested.left);
     EXPECT_EQ(outer.top, suggested.top);

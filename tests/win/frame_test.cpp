@@ -24,15 +24,10 @@ constexpr int kDrawnFrameWidth = 6, kDrawnFrameHeight = 25;
 
 // Every child lies within the window's client area.
 void ExpectControlsWithinClient(HWND window) {
-    const SIZE client = ClientSize(window);
     for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsWindowVisible(c)) continue;
         SCOPED_TRACE(GetDlgCtrlID(c));
-        const RECT r = RectInParent(c);
-        EXPECT_GE(r.left, 0);
-        EXPECT_GE(r.top, 0);
-        EXPECT_LE(r.right, client.cx);
-        EXPECT_LE(r.bottom, client.cy);
+        ExpectWithinClient(window, c);
     }
 }
 
@@ -96,17 +91,32 @@ TEST_F(ThickFrame, TheFirstWindowAndAPictureKeepTheirClientArea) {
     EXPECT_EQ(ClientSize(window).cy, 272);
     ExpectControlsWithinClient(window);
 
-    DropOne(window, Picture("small.bmp", 100, 50));
-    ASSERT_NE(SourceImage, nullptr);
-    ExpectAt(GetDlgItem(window, IDC_RESULT_VIEW), 108, 50, 102, 52);
-    ExpectAt(GetDlgItem(window, IDC_STATUS), 25, 104, 371, 20);
-    ExpectClient(window, 404, 158);
-    ExpectControlsWithinClient(window);
-
-    DropOne(window, Picture("wide.bmp", 300, 200));
-    ExpectAt(GetDlgItem(window, IDC_STATUS), 25, 254, 579, 20);
-    ExpectClient(window, 616, 308);
-    ExpectControlsWithinClient(window);
+    // The pictures in turn: the status line where the drawn frame puts it (and the result
+    // view, where given), and the window's size with the drawn frame.
+    struct At {
+        int x, y, w, h;
+    };
+    struct Case {
+        const char* name;
+        int width, height;
+        At resultView; // none given: not checked
+        At status;
+        SIZE outer;
+    };
+    const Case cases[] = {
+        {"small.bmp", 100, 50, {108, 50, 102, 52}, {25, 104, 371, 20}, {404, 158}},
+        {"wide.bmp", 300, 200, {}, {25, 254, 579, 20}, {616, 308}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropOne(window, Picture(c.name, c.width, c.height));
+        ASSERT_NE(SourceImage, nullptr);
+        const At& v = c.resultView;
+        if (v.w > 0) ExpectAt(GetDlgItem(window, IDC_RESULT_VIEW), v.x, v.y, v.w, v.h);
+        ExpectAt(GetDlgItem(window, IDC_STATUS), c.status.x, c.status.y, c.status.w, c.status.h);
+        ExpectClient(window, c.outer.cx, c.outer.cy);
+        ExpectControlsWithinClient(window);
+    }
 }
 
 TEST_F(ThickFrame, TheBatchLayoutKeepsItsClientArea) {
@@ -135,20 +145,11 @@ TEST_F(ThickFrame, APictureLargerThanTheScreenIsCappedWithTheFrame) {
 }
 
 TEST_F(ThickFrame, TheHelpWindowKeepsItsClientArea) {
-    bool seen = false;
-    WhileModal([&] {
-        HWND help = FindThreadWindow("#32770", "Duskmoor - Help");
-        if (!help) return false;
-        seen = true;
+    EXPECT_TRUE(CheckHelpWindow(window, [](HWND help) {
         EXPECT_EQ(ClientSize(help).cx, 400);
         EXPECT_EQ(ClientSize(help).cy, 272);
         ExpectControlsWithinClient(help);
-        PostMessageW(help, WM_COMMAND, IDOK, 0);
-        return true;
-    });
-    Command(window, IDC_HELP);
-    PumpUntil([&] { return seen; });
-    EXPECT_TRUE(seen);
+    }));
 }
 
 } // namespace

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
 using namespace helpers;
 
 namespace {
@@ -168,6 +173,85 @@ TEST(Names, APatternNamesTheFilesOfItsFolderForABatch) {
         EXPECT_TRUE(Exists(dir + result)) << result;
     EXPECT_FALSE(Exists(dir + "hidden_1bpp.bmp"));
     CloseMainWindow(w);
+}
+
+// The fold the patterns use (FoldCase) is recorded in tests/native/golden/ordinal_fold.txt and
+// the native tests hold it to that record; here the record is held to the call Windows
+// compares names with. Every unit up to U+04FF is equal to its recorded upper case, and any
+// two such units compare as their recorded upper cases do, so that matching and name order
+// are the system's. With DUSKMOOR_WRITE_ORDINAL_FOLD set to a file name the record is
+// written there afresh, from the system's own upper-case table, before it is checked.
+std::string SourceFile(const std::string& relative) {
+    const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
+    std::string path = source ? source : "";
+    if (!path.empty() && path[0] == '/') path = "Z:" + path; // the tree as Wine shows it
+    path += "/" + relative;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+constexpr unsigned kLastRecorded = 0x4FF;
+
+void WriteOrdinalFold(const char* fileName) {
+    using Upcase = WCHAR(WINAPI*)(WCHAR);
+    const auto upcase = reinterpret_cast<Upcase>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlUpcaseUnicodeChar")));
+    ASSERT_TRUE(upcase);
+    std::ofstream out(fileName, std::ios::binary);
+    out << "# The upper case Windows gives each unit up to U+04FF when it compares names with "
+           "letter case\n# ignored (CompareStringOrdinal, ignoreCase TRUE): \"unit upper\" in "
+           "hex, for every unit that has\n# one; every other unit up to U+04FF is its own. "
+           "Written under Wine by tests/win/names_test\n# with DUSKMOOR_WRITE_ORDINAL_FOLD set "
+           "to a file name; the same test checks it against the call.\n";
+    char line[16];
+    for (unsigned unit = 0; unit <= kLastRecorded; ++unit) {
+        const unsigned up = upcase(static_cast<WCHAR>(unit));
+        if (up == unit) continue;
+        snprintf(line, sizeof line, "%04X %04X\n", unit, up);
+        out << line;
+    }
+}
+
+int CompareIgnoringCase(WCHAR a, WCHAR b) {
+    return CompareStringOrdinal(&a, 1, &b, 1, TRUE);
+}
+
+TEST(Names, TheRecordedFoldIsTheOneWindowsComparesNamesWith) {
+    if (const char* out = std::getenv("DUSKMOOR_WRITE_ORDINAL_FOLD")) WriteOrdinalFold(out);
+    std::vector<unsigned> upper(kLastRecorded + 1);
+    for (unsigned unit = 0; unit <= kLastRecorded; ++unit) upper[unit] = unit;
+    const std::string record = SourceFile("tests/native/golden/ordinal_fold.txt");
+    std::ifstream in(record.c_str());
+    ASSERT_TRUE(in) << record;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        unsigned unit = 0, up = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "%x %x", &unit, &up), 2) << line;
+        ASSERT_LE(unit, kLastRecorded) << line;
+        upper[unit] = up;
+    }
+    int wrong = 0;
+    for (unsigned a = 0; a <= kLastRecorded && wrong < 20; ++a) {
+        if (CompareIgnoringCase(static_cast<WCHAR>(a), static_cast<WCHAR>(upper[a])) !=
+                CSTR_EQUAL &&
+            ++wrong <= 20)
+            ADD_FAILURE() << std::hex << a << " is not equal to " << upper[a];
+        for (unsigned b = 0; b <= kLastRecorded; ++b) {
+            const int expected = upper[a] < upper[b]   ? CSTR_LESS_THAN
+                                 : upper[a] > upper[b] ? CSTR_GREATER_THAN
+                                                       : CSTR_EQUAL;
+            const int got = CompareIgnoringCase(static_cast<WCHAR>(a), static_cast<WCHAR>(b));
+            if (got != expected && ++wrong <= 20)
+                ADD_FAILURE() << std::hex << a << " against " << b << ": " << got << ", recorded "
+                              << expected;
+        }
+    }
+    // The letters the patterns are known for, named here once more.
+    EXPECT_EQ(CompareIgnoringCase(0x386, 0x3AC), CSTR_EQUAL); // Greek with tonos
+    EXPECT_EQ(CompareIgnoringCase(0x490, 0x491), CSTR_EQUAL); // Cyrillic past U+045F
+    EXPECT_NE(CompareIgnoringCase(0xB5, 0x39C), CSTR_EQUAL);  // the micro sign is its own
+    EXPECT_NE(CompareIgnoringCase(0x3C2, 0x3A3), CSTR_EQUAL); // so is the final sigma
 }
 
 } // namespace

@@ -202,16 +202,21 @@ void Load(HWND window, const std::string& path) {
     PumpUntilIdle();
 }
 
-// Loads a picture that must fail: returns the text of the box shown meanwhile.
-std::string LoadExpectingBox(HWND window, const std::string& path) {
+// Runs an action that must show a message box: returns the box's text (empty when none came).
+template <typename Action> std::string BoxTextDuring(Action action) {
     std::string text;
     WhileModal([&] {
         text = DismissMessageBox();
         return !text.empty();
     });
-    Load(window, path);
+    action();
     PumpUntil([&] { return !text.empty(); }, 3000);
     return text;
+}
+
+// Loads a picture that must fail: returns the text of the box shown meanwhile.
+std::string LoadExpectingBox(HWND window, const std::string& path) {
+    return BoxTextDuring([&] { Load(window, path); });
 }
 
 void MoveSlider(HWND window, int position) {
@@ -309,16 +314,17 @@ struct LayoutCase {
 };
 
 TEST_F(PictureRoad, ViewsAndWindowFollowThePictureSize) {
+    const LayoutCase small = {100,
+                              50,
+                              {4, 50, 106, 102},
+                              {108, 50, 210, 102},
+                              {4, 34, 106, 50},
+                              {108, 34, 210, 50},
+                              {25, 104, 396, 124},
+                              {4, 104},
+                              {404, 158}};
     const LayoutCase cases[] = {
-        {100,
-         50,
-         {4, 50, 106, 102},
-         {108, 50, 210, 102},
-         {4, 34, 106, 50},
-         {108, 34, 210, 50},
-         {25, 104, 396, 124},
-         {4, 104},
-         {404, 158}},
+        small,
         {300,
          200,
          {4, 50, 306, 252},
@@ -328,16 +334,7 @@ TEST_F(PictureRoad, ViewsAndWindowFollowThePictureSize) {
          {25, 254, 604, 274},
          {4, 254},
          {616, 308}},
-        // Back to a small picture: everything shrinks again.
-        {100,
-         50,
-         {4, 50, 106, 102},
-         {108, 50, 210, 102},
-         {4, 34, 106, 50},
-         {108, 34, 210, 50},
-         {25, 104, 396, 124},
-         {4, 104},
-         {404, 158}},
+        small, // back to a small picture: everything shrinks again
     };
     auto same = [](RECT a, RECT b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -352,16 +349,15 @@ TEST_F(PictureRoad, ViewsAndWindowFollowThePictureSize) {
         GetWindowRect(window, &before);
         // A new file each time: the picture shown holds its own file open.
         Load(window, Fixture(std::to_string(&c - cases) + ".bmp", c.w, c.h, 4));
-        const RECT sv = RectInParent(View(window, IDC_SOURCE_VIEW));
-        const RECT rv = RectInParent(View(window, IDC_RESULT_VIEW));
-        EXPECT_TRUE(same(sv, c.sourceView)) << show(sv);
-        EXPECT_TRUE(same(rv, c.resultView)) << show(rv);
-        const RECT sc = RectInParent(View(window, IDC_SOURCE_CAPTION));
-        const RECT rc = RectInParent(View(window, IDC_RESULT_CAPTION));
-        EXPECT_TRUE(same(sc, c.sourceCaption)) << show(sc);
-        EXPECT_TRUE(same(rc, c.resultCaption)) << show(rc);
-        const RECT st = RectInParent(View(window, IDC_STATUS));
-        EXPECT_TRUE(same(st, c.status)) << show(st);
+        const std::pair<int, RECT> placed[] = {{IDC_SOURCE_VIEW, c.sourceView},
+                                               {IDC_RESULT_VIEW, c.resultView},
+                                               {IDC_SOURCE_CAPTION, c.sourceCaption},
+                                               {IDC_RESULT_CAPTION, c.resultCaption},
+                                               {IDC_STATUS, c.status}};
+        for (const auto& [id, expected] : placed) {
+            const RECT got = RectInParent(View(window, id));
+            EXPECT_TRUE(same(got, expected)) << id << ": " << show(got);
+        }
         const RECT hp = RectInParent(View(window, IDC_HELP));
         EXPECT_EQ(hp.left, c.help.x);
         EXPECT_EQ(hp.top, c.help.y);
@@ -473,13 +469,10 @@ TEST_F(PictureRoad, PictureTooLargeIsRefused) {
         ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromScan0(
                       size.cx, size.cy, 0, PixelFormat1bppIndexed, nullptr, &big),
                   Gdiplus::Ok);
-        std::string text;
-        WhileModal([&] {
-            text = DismissMessageBox();
-            return !text.empty();
-        });
-        EXPECT_FALSE(AcceptPicture(window, big)); // and big is released
-        EXPECT_EQ(text, "Error loading image");
+        bool accepted = true;
+        EXPECT_EQ(BoxTextDuring([&] { accepted = AcceptPicture(window, big); }),
+                  "Error loading image");
+        EXPECT_FALSE(accepted); // and big is released
         EXPECT_EQ(SourceImage, picture);
         int w, h;
         EXPECT_EQ(Pixels(window, IDC_SOURCE_VIEW, w, h), px);

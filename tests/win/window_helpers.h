@@ -6,6 +6,7 @@
 #include "app/state.h"
 #include "core/ids.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
@@ -148,6 +149,33 @@ inline std::vector<uint32_t> SourcePixels(HWND window) {
 inline void Command(HWND window, int id, int code = 0) {
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, code),
                  reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+// Opens the help window with the Help button, runs check on it inside its modal loop and
+// closes it; true when the window came.
+inline bool CheckHelpWindow(HWND window, const std::function<void(HWND help)>& check) {
+    bool seen = false;
+    WhileModal([&] {
+        HWND help = FindThreadWindow("#32770", "Duskmoor - Help");
+        if (!help) return false;
+        seen = true;
+        check(help);
+        PostMessageW(help, WM_COMMAND, IDOK, 0);
+        return true;
+    });
+    Command(window, IDC_HELP);
+    PumpUntil([&] { return seen; });
+    return seen;
+}
+
+// The control lies within the client area of its window.
+inline void ExpectWithinClient(HWND window, HWND control) {
+    const SIZE client = ClientSize(window);
+    const RECT r = RectInParent(control);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, client.cx);
+    EXPECT_LE(r.bottom, client.cy);
 }
 
 inline std::string CurrentDirectory() {
