@@ -166,6 +166,20 @@ TEST(FileList, ChoosesTheStartAction) {
         {"-128\ra.png\r", StartAction::Batch},
         {"-128\r", StartAction::LoadOne},
         {"CLIPBOARD\r-5\r", StartAction::ConsoleRun},
+        // The console's word orders: any word after the first beginning with "-" asks for a
+        // console run, an option as well as a threshold; without one the names are pictures.
+        {"logo.png\r--auto\rlogo.h\r", StartAction::ConsoleRun},
+        {"logo.png\rlogo.h\r--auto\r", StartAction::ConsoleRun},
+        {"logo.png\r--auto\r", StartAction::ConsoleRun},
+        {"in.png\rabc\r-128\r", StartAction::ConsoleRun},
+        {"in.png\r128\rout.bmp\r--invert\r", StartAction::ConsoleRun},
+        {"a.png\rb.png\r-128\r--out=gen\r", StartAction::ConsoleRun},
+        {"a.png\rb.png\r--out=gen\r", StartAction::ConsoleRun},
+        {"a.png\rb.png\r", StartAction::Batch},
+        {"a.png\r2.png\r", StartAction::Batch},
+        {"in.png\r128\rout.bmp\r", StartAction::Batch},
+        {"--auto\rlogo.png\r", StartAction::Batch},
+        {"--auto\r", StartAction::LoadOne},
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.list);
