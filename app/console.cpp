@@ -54,7 +54,9 @@ int RunConsole(const std::string& fileList) {
     if (!error.empty()) {
         // Nothing is converted nor written.
         KeepStatusOnInterrupt(3);
-        ErrorLine(error);
+        // The words it names are shown as the outcome line shows names: one line, whatever
+        // they hold.
+        ErrorLine(VisibleName(error, AnsiIsUtf8()));
         return 3;
     }
     const ConsoleOptions& options = arguments.options;

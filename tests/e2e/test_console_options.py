@@ -163,6 +163,10 @@ REFUSED = [
     (["in.png", "-128", "out.bmp", "--out=gen"],
      'Option "--out=gen" takes no target, but "out.bmp" was given'),
     (["in.png", "-128", "--lvgl=8", "--colour"], 'Unknown option "--colour"'),
+    # The line stays one whatever the words it names hold.
+    (["in.png", "-128", "out\rb.bmp", "--out=gen"],
+     'Option "--out=gen" takes no target, but "out?b.bmp" was given'),
+    (["in.png", "-128", "--dither=a\rb"], 'Bad value in option "--dither=a?b": takes ...'),
 ] + [(["in.png", "-128", "out.bmp", option], f'Bad value in option "{option}": takes ...')
      for option in ("--background=#12345g", "--background=grey", "--rotate=45", "--flip=up",
                     "--size=0x64", "--size=32768x", "--size=16384x8193", "--size=64",
