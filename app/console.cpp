@@ -44,18 +44,30 @@ void ErrorLine(const std::string& text) {
 
 int RunConsole(const std::string& fileList) {
     const ConsoleArguments arguments = ReadConsoleArguments(fileList);
-    if (!arguments.error.empty()) {
+    // Until a run can write many pictures into a folder, such a line is refused whole, as a
+    // bad option is, rather than converting some other way than asked.
+    const std::string error = !arguments.error.empty() ? arguments.error
+                              : arguments.options.out
+                                  ? "Option \"--out\" is not supported yet: convert the pictures "
+                                    "one by one"
+                                  : std::string();
+    if (!error.empty()) {
         // Nothing is converted nor written.
         KeepStatusOnInterrupt(3);
-        ErrorLine(arguments.error);
+        // The words it names are shown as the outcome line shows names: one line, whatever
+        // they hold.
+        ErrorLine(VisibleName(error, AnsiIsUtf8()));
         return 3;
     }
+    const ConsoleOptions& options = arguments.options;
     ConvertChoices choices;
-    choices.mono.mode = arguments.options.mode;
-    choices.mono.invert = arguments.options.invert;
+    choices.mono.mode = options.mode;
+    choices.mono.invert = options.invert;
     choices.mono.threshold = ClampThreshold(ReadConsoleThreshold(arguments.threshold));
-    choices.automatic = arguments.options.automatic;
-    choices.layout = arguments.options.layout;
+    choices.automatic = options.automatic;
+    choices.layout = options.layout;
+    choices.lvgl = options.lvgl;
+    choices.prepare = options.prepare;
     const std::string& source = arguments.source;
     const std::string target = arguments.target.empty() ? TargetName(source) : arguments.target;
     const ConvertResult result = ConvertFile(source, target, choices);
@@ -66,8 +78,8 @@ int RunConsole(const std::string& fileList) {
     const bool utf8 = AnsiIsUtf8();
     switch (status) {
     case 0:
-        ConsoleWrite("Successfully created " + VisibleName(target, utf8) + " with threshold " +
-                     std::to_string(result.threshold));
+        ConsoleWrite(ConsoleSuccessText(VisibleName(target, utf8), result.threshold, options,
+                                        result.width, result.height));
         break;
     case 1: ConsoleWrite("Error loading " + VisibleName(source, utf8)); break;
     default: ConsoleWrite("Error converting " + VisibleName(source, utf8)); break;

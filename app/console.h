@@ -4,11 +4,11 @@
 
 #include <string>
 
-// Converts name 1 of the list by the threshold of name 2 (or the one found with --auto) and
-// the options after it into the target (the first later name that is not an option, or the
-// default name), writes one outcome text and returns the exit status: 0 created, 1 not
-// loaded, 2 not written, 3 an option unknown or with a bad value (one line naming it on
-// standard error, nothing written). Only GDI+ is needed; no window is made.
+// Converts the source by the threshold (or the one found with --auto) and the options into
+// the target (or the default name), as ReadConsoleArguments reads the list, writes one outcome
+// text and returns the exit status: 0 created, 1 not loaded, 2 not written, 3 an option
+// unknown or with a bad value, or no threshold (one line on standard error, nothing written).
+// Only GDI+ is needed; no window is made.
 int RunConsole(const std::string& fileList);
 
 // Writes text to the console (as UTF-16 on a real console, as bytes when redirected).

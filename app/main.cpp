@@ -18,7 +18,7 @@ int main() {
         return 0;
     }
     FileList = FileListFromCommandLine(GetCommandLineW());
-    if (AsksForConsoleRun(FileList)) {
+    if (ChooseStartAction(FileList) == StartAction::ConsoleRun) {
         EndOnConsoleInterrupt();
         EndQuietlyOnUnguardedFault();
         // Without GDI+ no picture can be read: said like a window that cannot start.

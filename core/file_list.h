@@ -37,7 +37,11 @@ bool AsksForConsoleRun(const std::string& fileList);
 // are names, as any argument is).
 std::string InformationAskedFor(const std::vector<std::u16string>& arguments);
 
-// What the main window does once it runs, decided from FileList.
+// The use a command line asks for, decided from FileList: a console run when a name after the
+// first begins with "-" (a threshold or an option: "logo.png --auto logo.h" is one), else
+// nothing, a paste, one picture or a batch ("a.png 2.png" and "in.png 128 out.bmp" are
+// batches). The start decides by it whether a window is made at all; the main window by it
+// what it does once it runs.
 enum class StartAction { Nothing, Paste, LoadOne, Batch, ConsoleRun };
 StartAction ChooseStartAction(const std::string& fileList);
 

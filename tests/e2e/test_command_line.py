@@ -89,11 +89,11 @@ def check_information(config):
         shown, status = run_program(config, [word], config.work, "pty")
         if (shown, status) != (texts[word].replace(b"\n", b"\r\n"), 0):
             problems.append(f"{word} on a console: status {status}, text {shown!r}")
-    # With another argument the words are names, as before: a console run whose threshold
-    # reads 0 from "--help".
-    status, out, _ = run_headless(config, "missing.png", "--help")
-    if (status, out) != (1, b"Error loading missing.png"):
-        problems.append(f"missing.png --help: status {status}, text {out!r}")
+    # With another argument the words are not the usage text: after a picture, "--help" is a
+    # console run's unknown option.
+    status, out, err = run_headless(config, "missing.png", "--help")
+    if (status, out, err) != (3, b"", b'Unknown option "--help"\r\n'):
+        problems.append(f"missing.png --help: status {status}, text {out!r}, error {err!r}")
     return problems
 
 

@@ -2,6 +2,7 @@
 // convert and dispatch without a memory error, and the rules must hold for what it gives.
 #include "core/file_list.h"
 #include "core/name_patterns.h"
+#include "core/options.h"
 #include "core/text.h"
 
 #include <cstdlib>
@@ -33,6 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (count == 0 && action != StartAction::Nothing) std::abort();
     if (action == StartAction::ConsoleRun && !AsksForConsoleRun(list)) std::abort();
     (void)ReadConsoleThreshold(NameAt(list, 2));
+    if (action == StartAction::ConsoleRun) {
+        // A console run's words: the source first, and a run only with a threshold or --auto,
+        // never a folder run with a target.
+        const ConsoleArguments a = ReadConsoleArguments(list);
+        if (a.source != NameAt(list, 1) || a.sources.empty() || a.sources[0] != a.source)
+            std::abort();
+        if (a.sources.size() > 1 && !a.options.out) std::abort();
+        if (a.error.empty() && a.threshold.empty() && !a.options.automatic) std::abort();
+        if (a.error.empty() && a.options.out && !a.target.empty()) std::abort();
+        if (!a.threshold.empty() && a.threshold[0] != '-' &&
+            (a.threshold[0] < '0' || a.threshold[0] > '9'))
+            std::abort();
+        (void)ReadConsoleThreshold(a.threshold);
+    }
     (void)InformationAskedFor(args);
 
     // Patterns stand for files of a folder that holds names read as something else too: no

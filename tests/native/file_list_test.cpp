@@ -166,6 +166,20 @@ TEST(FileList, ChoosesTheStartAction) {
         {"-128\ra.png\r", StartAction::Batch},
         {"-128\r", StartAction::LoadOne},
         {"CLIPBOARD\r-5\r", StartAction::ConsoleRun},
+        // The console's word orders: any word after the first beginning with "-" asks for a
+        // console run, an option as well as a threshold; without one the names are pictures.
+        {"logo.png\r--auto\rlogo.h\r", StartAction::ConsoleRun},
+        {"logo.png\rlogo.h\r--auto\r", StartAction::ConsoleRun},
+        {"logo.png\r--auto\r", StartAction::ConsoleRun},
+        {"in.png\rabc\r-128\r", StartAction::ConsoleRun},
+        {"in.png\r128\rout.bmp\r--invert\r", StartAction::ConsoleRun},
+        {"a.png\rb.png\r-128\r--out=gen\r", StartAction::ConsoleRun},
+        {"a.png\rb.png\r--out=gen\r", StartAction::ConsoleRun},
+        {"a.png\rb.png\r", StartAction::Batch},
+        {"a.png\r2.png\r", StartAction::Batch},
+        {"in.png\r128\rout.bmp\r", StartAction::Batch},
+        {"--auto\rlogo.png\r", StartAction::Batch},
+        {"--auto\r", StartAction::LoadOne},
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.list);
@@ -210,7 +224,15 @@ TEST(CommandLine, UsageTextNamesEveryUseAndStatus) {
          {"duskmoor [PICTURE | CLIPBOARD]", "duskmoor PICTURE PICTURE...",
           "duskmoor PICTURE -THRESHOLD [TARGET]", "--help | -h | /?", "--version", "0..255",
           "_1bpp.bmp", "* or ?", "0  Successfully created TARGET with threshold N",
-          "1  Error loading PICTURE", "2  Error converting PICTURE"}) {
+          "1  Error loading PICTURE", "2  Error converting PICTURE", "3  (on standard error)",
+          "0xC000013A  interrupted", "with --size, --rotate=90 or --rotate=270", "--out=DIR",
+          // Every console option with every value it takes.
+          "--dither=none|floyd-steinberg|atkinson|ordered", "--invert", "--auto",
+          "--background=window|white|black|#RRGGBB", "--rotate=0|90|180|270",
+          "--flip=none|horizontal|vertical|both", "--size=WxH|Wx|xH",
+          "--fit=contain|cover|stretch|none", "--brightness=-255..255", "--contrast=-100..100",
+          "--gamma=0.10..10.00", "--layout=rows|rows-lsb|pages|pages-msb", "--lvgl=9|8",
+          "--format=bmp|xbm|pbm|h|c", "THRESHOLD when it begins", "--auto logo.h"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Plain lines shorter than a console of 80 columns, each ended by CR LF, for any console.
