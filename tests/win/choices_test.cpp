@@ -173,9 +173,13 @@ TEST_F(Choices, AutomaticThresholdMovesTheSliderForEachPicture) {
     EXPECT_EQ(Label(w), "b&&w threshold: 41");
     EXPECT_EQ(Status(w), " Automatic threshold: 41");
     EXPECT_EQ(ResultPixels(w), ExpectedResult(twoLevels(40, 200), 41));
-    // The slider stays free to move from there.
+    // The slider stays free to move from there; moved by hand, it takes the threshold
+    // over from the automatic one.
     Scroll(w, 100);
     EXPECT_EQ(ResultPixels(w), ExpectedResult(twoLevels(40, 200), 100));
+    EXPECT_EQ(Status(w), " Automatic threshold: off");
+    PressCtrl(w, 'T');
+    EXPECT_EQ(Position(w), 41);
 
     // Each new picture starts at its own.
     WithPicture("b.bmp", twoLevels(10, 90), 8, 4);
