@@ -23,13 +23,6 @@ using namespace helpers;
 
 const std::wstring kAll = L"1 bpp \u00b7 Floyd-Steinberg \u00b7 inverted \u00b7 auto";
 
-std::wstring WideText(HWND control) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 HWND Caption(HWND w) {
     return GetDlgItem(w, IDC_RESULT_CAPTION);
 }
@@ -105,25 +98,25 @@ class ResultCaption : public testing::Test {
 
 TEST_F(ResultCaption, NamesTheChoicesAndIsCutToItsWidthWithTheWholeTextAsItsHint) {
     window = OpenMainWindow();
-    EXPECT_EQ(WideText(Caption(window)), L"1 bpp");
+    EXPECT_EQ(WideTextOf(Caption(window)), L"1 bpp");
     Show("wide.bmp", 300, 20);
-    EXPECT_EQ(WideText(Caption(window)), L"1 bpp");
+    EXPECT_EQ(WideTextOf(Caption(window)), L"1 bpp");
     EXPECT_EQ(HintOf(Caption(window)), "");
     EXPECT_FALSE(Notifies(Caption(window)));
 
     // Each choice joins the caption as it is made, in the caption's order.
     Command(window, IDM_AUTO_THRESHOLD);
-    EXPECT_EQ(WideText(Caption(window)), L"1 bpp \u00b7 auto");
+    EXPECT_EQ(WideTextOf(Caption(window)), L"1 bpp \u00b7 auto");
     Command(window, IDM_INVERT);
     Command(window, IDM_DITHER_FLOYD_STEINBERG, 1);
-    EXPECT_EQ(WideText(Caption(window)), kAll);
+    EXPECT_EQ(WideTextOf(Caption(window)), kAll);
     EXPECT_EQ(HintOf(Caption(window)), "");
 
     // A narrow picture: the caption ends in an ellipsis within its width, begins as the
     // whole text does, and the whole text is its hint.
     Show("narrow.bmp", 60, 20);
     HWND caption = Caption(window);
-    const std::wstring shown = WideText(caption);
+    const std::wstring shown = WideTextOf(caption);
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown.back(), L'\u2026');
     EXPECT_EQ(kAll.compare(0, shown.size() - 1, shown, 0, shown.size() - 1), 0);
@@ -138,7 +131,7 @@ TEST_F(ResultCaption, NamesTheChoicesAndIsCutToItsWidthWithTheWholeTextAsItsHint
     Command(window, IDM_DITHER_NONE);
     Command(window, IDM_INVERT);
     Command(window, IDM_AUTO_THRESHOLD);
-    EXPECT_EQ(WideText(caption), L"1 bpp");
+    EXPECT_EQ(WideTextOf(caption), L"1 bpp");
     EXPECT_EQ(HintOf(caption), "");
     EXPECT_FALSE(Notifies(caption));
 }
@@ -154,8 +147,8 @@ TEST_F(ResultCaption, NamesThePreparationAndTheExportChoices) {
     ChosenHeaderLayout = HeaderLayout::Pages;
     ChosenLvglVersion = LvglVersion::V8;
     ShowResultCaption(window);
-    EXPECT_EQ(WideText(Caption(window)), L"1 bpp \u00b7 Ordered \u00b7 296 \u00d7 128 \u00b7 "
-                                         L"90\u00b0 \u00b7 tone \u00b7 pages \u00b7 LVGL 8");
+    EXPECT_EQ(WideTextOf(Caption(window)), L"1 bpp \u00b7 Ordered \u00b7 296 \u00d7 128 \u00b7 "
+                                           L"90\u00b0 \u00b7 tone \u00b7 pages \u00b7 LVGL 8");
 }
 
 TEST_F(ResultCaption, TheBatchLayoutShowsTheChoicesInItsStatusLineAtRest) {
@@ -167,7 +160,7 @@ TEST_F(ResultCaption, TheBatchLayoutShowsTheChoicesInItsStatusLineAtRest) {
     CurrentChoices.automatic = true;
     window = OpenMainWindow(names);
     ASSERT_FALSE(GetDlgItem(window, IDC_RESULT_VIEW)); // the batch layout
-    EXPECT_EQ(WideText(GetDlgItem(window, IDC_STATUS)), L" 1 bpp \u00b7 Atkinson \u00b7 auto");
+    EXPECT_EQ(WideTextOf(GetDlgItem(window, IDC_STATUS)), L" 1 bpp \u00b7 Atkinson \u00b7 auto");
 }
 
 // Dragging the slider, its keys and a click on the label each take the threshold over: the
@@ -198,7 +191,7 @@ TEST_F(ResultCaption, TheThresholdByHandTurnsTheAutomaticThresholdOff) {
         EXPECT_NE(Position(window), automatic);
         EXPECT_FALSE(CurrentChoices.automatic);
         EXPECT_EQ(Status(window), " Automatic threshold: off");
-        EXPECT_EQ(WideText(Caption(window)), L"1 bpp");
+        EXPECT_EQ(WideTextOf(Caption(window)), L"1 bpp");
         EXPECT_EQ(ResultPixels(window),
                   ExpectedResult(GreyPicture(200, 20, Grey), Position(window)));
     }

@@ -89,20 +89,6 @@ void Scroll(HWND w, int position) {
                  reinterpret_cast<LPARAM>(slider));
 }
 
-// Ctrl and a key, pressed while the slider has the focus.
-void PressCtrl(HWND w, WORD key) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    HWND slider = GetDlgItem(w, IDC_THRESHOLD);
-    SetFocus(slider);
-    PostMessageW(slider, WM_KEYDOWN, key, 0);
-    PumpUntilIdle(20);
-    keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
-}
-
 class Choices : public testing::Test {
   protected:
     void SetUp() override {

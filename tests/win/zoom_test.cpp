@@ -40,29 +40,8 @@ int Grey(int x, int y) {
     return (x * 29 + y * 53) % 256;
 }
 
-std::wstring WideText(HWND control) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 std::wstring StatusText(HWND window) {
-    return WideText(GetDlgItem(window, IDC_STATUS));
-}
-
-// Ctrl and a key, pressed while the slider has the focus.
-void PressCtrl(HWND w, WORD key) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    HWND slider = GetDlgItem(w, IDC_THRESHOLD);
-    SetFocus(slider);
-    PostMessageW(slider, WM_KEYDOWN, key, 0);
-    PumpUntilIdle(20);
-    keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
+    return WideTextOf(GetDlgItem(window, IDC_STATUS));
 }
 
 bool HasBars(HWND view) {
