@@ -168,9 +168,9 @@ void ShowResultCaption(HWND window) {
     const bool cut = shown != full;
     // A static control lets the pointer through to its parent unless it notifies; the hint
     // needs the pointer.
-    LONG_PTR style = GetWindowLongPtrW(caption, GWL_STYLE);
-    style = cut ? (style | SS_NOTIFY) : (style & ~static_cast<LONG_PTR>(SS_NOTIFY));
-    SetWindowLongPtrW(caption, GWL_STYLE, style);
+    const LONG_PTR style = GetWindowLongPtrW(caption, GWL_STYLE);
+    const LONG_PTR wanted = cut ? (style | SS_NOTIFY) : (style & ~static_cast<LONG_PTR>(SS_NOTIFY));
+    if (wanted != style) SetWindowLongPtrW(caption, GWL_STYLE, wanted);
     if (cut)
         SetTooltip(caption, WideToAnsi(CodePageToWide(CP_UTF8, full)).c_str());
     else

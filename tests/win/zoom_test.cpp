@@ -48,13 +48,23 @@ bool HasBars(HWND view) {
     return (GetWindowLongPtrW(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
 }
 
-// What the view paints for its owner-draw request, into a bitmap of its client size.
-std::vector<uint32_t> Painted(HWND view, int& width, int& height) {
+// What the view shows, in a bitmap of its client size: what it paints for an owner-draw
+// request, or (onScreen) what the screen shows in its client area once the window is
+// painted in front.
+std::vector<uint32_t> Painted(HWND view, int& width, int& height, bool onScreen = false) {
     RECT client;
     GetClientRect(view, &client);
     width = client.right;
     height = client.bottom;
-    ScopedWindowDc screen(nullptr);
+    if (onScreen) {
+        HWND window = GetParent(view);
+        SetCursorPos(0, 0); // no tooltip over the views
+        SetForegroundWindow(window);
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PumpUntilIdle(200);
+    }
+    ScopedWindowDc screen(onScreen ? view : nullptr);
     ScopedMemoryDc memory(CreateCompatibleDC(screen.get()));
     const BITMAPINFO bi = TopDown32(width, height);
     void* bits = nullptr;
@@ -62,13 +72,17 @@ std::vector<uint32_t> Painted(HWND view, int& width, int& height) {
     std::vector<uint32_t> px;
     if (!section || !bits) return px;
     const HGDIOBJ old = SelectObject(memory.get(), section.get());
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = static_cast<UINT>(GetDlgCtrlID(view));
-    item.hwndItem = view;
-    item.hDC = memory.get();
-    item.rcItem = client;
-    PaintPictureView(item);
+    if (onScreen) {
+        BitBlt(memory.get(), 0, 0, width, height, screen.get(), 0, 0, SRCCOPY);
+    } else {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = static_cast<UINT>(GetDlgCtrlID(view));
+        item.hwndItem = view;
+        item.hDC = memory.get();
+        item.rcItem = client;
+        PaintPictureView(item);
+    }
     GdiFlush();
     SelectObject(memory.get(), old);
     const uint32_t* p = static_cast<const uint32_t*>(bits);
@@ -79,10 +93,10 @@ std::vector<uint32_t> Painted(HWND view, int& width, int& height) {
 
 // Every screen pixel (x, y) of the view shows canvas pixel ((ox + x) / zoom, (oy + y) / zoom),
 // written out here from the canvas and the view's scroll position.
-void ExpectPaintedNearest(HWND view, int zoom) {
+void ExpectPaintedNearest(HWND view, int zoom, bool onScreen = false) {
     int cw, ch, w, h;
     const std::vector<uint32_t> canvas = CanvasPixels(view, cw, ch);
-    const std::vector<uint32_t> painted = Painted(view, w, h);
+    const std::vector<uint32_t> painted = Painted(view, w, h, onScreen);
     ASSERT_EQ(painted.size(), static_cast<size_t>(w) * h);
     const POINT o = ViewOrigin(view);
     size_t differing = 0, outside = 0;
@@ -186,6 +200,7 @@ TEST_F(Zoom, KeysStepThroughTheLevelsAndBackToOneToOne) {
             EXPECT_EQ(ClientSize(view).cy, kH * s.zoom);
             EXPECT_FALSE(HasBars(view));
             ExpectPaintedNearest(view, s.zoom);
+            if (s.zoom == 3) ExpectPaintedNearest(view, s.zoom, true);
         }
         // The window holds both views side by side, and the chrome follows them.
         const RECT a = RectInParent(sv), b = RectInParent(rv);
@@ -304,6 +319,7 @@ TEST_F(Zoom, FourTimesOnALargePictureScrollsInScreenPixels) {
         EXPECT_EQ(o.x + c.cx, 4 * width);
         EXPECT_EQ(o.y + c.cy, 4 * height);
         ExpectPaintedNearest(view, 4);
+        ExpectPaintedNearest(view, 4, true); // and so the screen shows it
     }
     int w, h;
     const std::vector<uint32_t> painted = Painted(sv, w, h);
