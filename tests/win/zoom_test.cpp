@@ -144,12 +144,13 @@ void ExpectSamePlacement(const Placement& a, const Placement& b) {
     EXPECT_TRUE(a.outer == b.outer);
 }
 
+// The memory the process has committed for itself (Wine reports it as the page file
+// usage, and no private usage).
 size_t PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    K32GetProcessMemoryInfo(GetCurrentProcess(),
-                            reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return counters.PrivateUsage;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return counters.PagefileUsage;
 }
 
 class Zoom : public testing::Test {
@@ -345,6 +346,7 @@ TEST_F(Zoom, EightTimesOnTwelveMegapixelsInTheMemoryOfOneTimes) {
     RepaintView(sv);
     RepaintView(rv);
     const size_t before = PrivateBytes();
+    ASSERT_GT(before, size_t{48} << 20); // the two canvases of 12 megapixels, at least
     for (int i = 0; i < 4; ++i) Command(window, IDM_ZOOM_IN, 1);
     ASSERT_EQ(CurrentZoom, 8);
     RepaintView(sv);
