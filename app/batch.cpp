@@ -107,7 +107,9 @@ void OnBatchFiles(HWND window) {
     SetWindowTextAnsi(save, BatchSaveCaption(CountNames(FileList)));
     EnableWindow(save, TRUE);
     PlaceBatchLayout(window);
-    SetStatus(window, " Ready");
+    // No caption here names the choices in use: the status line does, at rest.
+    SetStatusUtf8(window, BatchRestStatusText(CurrentChoices, CurrentPrepare, ChosenHeaderLayout,
+                                              ChosenLvglVersion));
 }
 
 void PlaceBatchLayout(HWND window) {

@@ -3,6 +3,7 @@
 #include "app/render.h"
 #include "app/state.h"
 #include "app/status.h"
+#include "app/views.h"
 #include "core/choices.h"
 #include "core/ids.h"
 #include "win/guards.h"
@@ -80,4 +81,12 @@ void OnChoiceCommand(HWND window, int command) {
     }
     if (SourceImage) RenderResult(window, ReadThreshold(window));
     SetStatus(window, ChoiceStatusText(CurrentChoices, command, threshold));
+    ShowResultCaption(window);
+}
+
+void TakeThresholdByHand(HWND window) {
+    if (!CurrentChoices.automatic) return;
+    CurrentChoices.automatic = false;
+    SetStatus(window, ChoiceStatusText(CurrentChoices, IDM_AUTO_THRESHOLD, -1));
+    ShowResultCaption(window);
 }

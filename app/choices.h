@@ -11,3 +11,7 @@ void OnContextMenu(HWND window, HWND clicked, LPARAM position);
 // line says what changed. Turning on the automatic threshold moves the slider to the
 // picture's own at once.
 void OnChoiceCommand(HWND window, int command);
+
+// The threshold was set by hand (the slider dragged or keyed, the label clicked): the
+// automatic threshold, when it was on, goes off, and the status line and caption say so.
+void TakeThresholdByHand(HWND window);

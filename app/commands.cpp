@@ -1,14 +1,17 @@
 #include "app/commands.h"
 
 #include "app/batch.h"
+#include "app/choices.h"
 #include "app/export.h"
 #include "app/render.h"
 #include "app/save_dialog.h"
 #include "app/state.h"
 #include "app/status.h"
+#include "app/views.h"
 #include "core/controls.h"
 #include "core/file_list.h"
 #include "core/ids.h"
+#include "core/layout.h"
 #include "core/paths.h"
 #include "win/text.h"
 
@@ -18,12 +21,21 @@ void OnThresholdScroll(HWND window, HWND slider) {
     if (!slider || GetDlgCtrlID(slider) != IDC_THRESHOLD) return;
     const int position = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
     SetWindowTextAnsi(GetDlgItem(window, IDC_THRESHOLD_LABEL), ThresholdLabelText(position));
+    TakeThresholdByHand(window);
     if (SourceImage) RenderResult(window, position);
 }
 
 void OnThresholdLabel(HWND window) {
     SetThreshold(window, 128);
+    TakeThresholdByHand(window);
     if (SourceImage) RenderResult(window, 128);
+}
+
+void OnZoomCommand(HWND window, int command) {
+    const int zoom =
+        command == IDM_ZOOM_RESET ? 1 : NextZoom(CurrentZoom, command == IDM_ZOOM_IN ? 1 : -1);
+    ZoomViews(window, zoom);
+    SetStatusUtf8(window, ZoomStatusText(zoom));
 }
 
 void OnSaveCommand(HWND window) {

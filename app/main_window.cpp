@@ -46,6 +46,9 @@ void OnCommand(HWND window, WPARAM wp) {
     case IDC_THRESHOLD_LABEL: OnThresholdLabel(window); break;
     case IDC_SAVE: OnSaveCommand(window); break;
     case IDC_HELP: ShowHelp(window); break;
+    case IDM_ZOOM_IN:
+    case IDM_ZOOM_OUT:
+    case IDM_ZOOM_RESET: OnZoomCommand(window, id); break;
     default: break; // IDOK and IDCANCEL from dialog keyboard handling are ignored
     }
 }

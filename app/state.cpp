@@ -9,6 +9,10 @@ HWND MainWindow = nullptr;
 DropFileC* DropCollector = nullptr;
 ResultChoices CurrentChoices;
 MonoState ResultMono;
+PrepareOptions CurrentPrepare;
+HeaderLayout ChosenHeaderLayout = HeaderLayout::Rows;
+LvglVersion ChosenLvglVersion = LvglVersion::V9;
+int CurrentZoom = 1;
 ShellOpenFunction OpenLinkShell = ShellExecuteA;
 
 void ReplaceSourceImage(Gdiplus::GpImage* picture) {

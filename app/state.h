@@ -5,7 +5,9 @@
 #include <gdiplus.h>
 
 #include "core/choices.h"
+#include "core/export.h"
 #include "core/mono.h"
+#include "core/prepare.h"
 
 #include <string>
 
@@ -21,6 +23,14 @@ extern DropFileC* DropCollector; // made when the main window first starts
 extern ResultChoices CurrentChoices;
 // Working memory of the renderings other than the plain rule, kept from one to the next.
 extern MonoState ResultMono;
+// How each picture is prepared before it is rendered (background, orientation, size, tone),
+// and the C header layout and LVGL version the Save dialog chose: the result's caption
+// names every one not at its default.
+extern PrepareOptions CurrentPrepare;
+extern HeaderLayout ChosenHeaderLayout;
+extern LvglVersion ChosenLvglVersion;
+// The views' zoom, one of kZoomLevels: kept for the run, whatever picture comes.
+extern int CurrentZoom;
 
 // How the help window hands a link to the shell; ShellExecuteA unless a test puts its own
 // in place.

@@ -84,3 +84,119 @@ std::string ChoiceStatusText(const ResultChoices& choices, int command, int thre
     if (threshold < 0) return " Automatic threshold: on";
     return " Automatic threshold: " + std::to_string(threshold);
 }
+
+namespace {
+
+const char kCaptionSeparator[] = " \u00b7 ";
+const char kEllipsis[] = "\u2026";
+
+bool ToneInUse(const Tone& tone) {
+    const Tone plain;
+    return tone.brightness != plain.brightness || tone.contrast != plain.contrast ||
+           tone.gammaHundredths != plain.gammaHundredths;
+}
+
+std::string SizeText(const SizeRequest& size) {
+    if (size.width > 0 && size.height > 0)
+        return std::to_string(size.width) + " \u00d7 " + std::to_string(size.height);
+    if (size.width > 0) return std::to_string(size.width) + " wide";
+    if (size.height > 0) return std::to_string(size.height) + " high";
+    return std::string();
+}
+
+const char* RotationText(Rotation r) {
+    switch (r) {
+    case Rotation::R90: return "90\u00b0";
+    case Rotation::R180: return "180\u00b0";
+    case Rotation::R270: return "270\u00b0";
+    case Rotation::R0: break;
+    }
+    return "";
+}
+
+const char* MirrorText(Mirror m) {
+    switch (m) {
+    case Mirror::Horizontal: return "flip horizontal";
+    case Mirror::Vertical: return "flip vertical";
+    case Mirror::Both: return "flip both";
+    case Mirror::None: break;
+    }
+    return "";
+}
+
+const char* LayoutText(HeaderLayout layout) {
+    switch (layout) {
+    case HeaderLayout::RowsLsb: return "rows LSB first";
+    case HeaderLayout::Pages: return "pages";
+    case HeaderLayout::PagesMsb: return "pages MSB on top";
+    case HeaderLayout::Rows: break;
+    }
+    return "";
+}
+
+// Where a UTF-8 character begins: not on a continuation byte.
+bool StartsCharacter(const std::string& text, size_t at) {
+    return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+} // namespace
+
+std::string ResultCaptionText(const ResultChoices& choices, const PrepareOptions& prepare,
+                              HeaderLayout layout, LvglVersion lvgl) {
+    std::string text = "1 bpp";
+    const auto add = [&text](const std::string& part) {
+        if (!part.empty()) text += kCaptionSeparator + part;
+    };
+    if (choices.mode != DitherMode::None) add(DitherModeTitle(choices.mode));
+    if (choices.invert) add("inverted");
+    if (choices.automatic) add("auto");
+    add(SizeText(prepare.size));
+    add(RotationText(prepare.rotation));
+    add(MirrorText(prepare.mirror));
+    if (ToneInUse(prepare.tone)) add("tone");
+    add(LayoutText(layout));
+    if (lvgl == LvglVersion::V8) add("LVGL 8");
+    return text;
+}
+
+bool CaptionNamesChoices(const ResultChoices& choices, const PrepareOptions& prepare,
+                         HeaderLayout layout, LvglVersion lvgl) {
+    return ResultCaptionText(choices, prepare, layout, lvgl) != "1 bpp";
+}
+
+std::string FitTextToWidth(const std::string& text, int width,
+                           const std::function<int(const std::string&)>& measure) {
+    if (measure(text) <= width) return text;
+    for (size_t end = text.size(); end > 0; --end) {
+        if (!StartsCharacter(text, end)) continue;
+        std::string head = text.substr(0, end);
+        // No cut right after a separator: "1 bpp \u00b7\u2026" reads as a choice left out.
+        for (bool trimmed = true; trimmed;) {
+            trimmed = false;
+            while (!head.empty() && head.back() == ' ') {
+                head.pop_back();
+                trimmed = true;
+            }
+            const std::string dot = "\u00b7";
+            if (head.size() >= dot.size() &&
+                head.compare(head.size() - dot.size(), dot.size(), dot) == 0) {
+                head.resize(head.size() - dot.size());
+                trimmed = true;
+            }
+        }
+        if (head.empty()) continue;
+        const std::string cut = head + kEllipsis;
+        if (measure(cut) <= width) return cut;
+    }
+    return kEllipsis;
+}
+
+std::string ZoomStatusText(int zoom) {
+    return " Zoom: " + std::to_string(zoom) + "\u00d7";
+}
+
+std::string BatchRestStatusText(const ResultChoices& choices, const PrepareOptions& prepare,
+                                HeaderLayout layout, LvglVersion lvgl) {
+    if (!CaptionNamesChoices(choices, prepare, layout, lvgl)) return " Ready";
+    return " " + ResultCaptionText(choices, prepare, layout, lvgl);
+}

@@ -50,6 +50,13 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, '4', IDM_DITHER_ORDERED},
     {0x0B, 'I', IDM_INVERT},
     {0x0B, 'T', IDM_AUTO_THRESHOLD},
+    // Zoom: the "=" key (which holds "+") and the keypad's plus in, "-" and the keypad's
+    // minus out, 0 back to 1:1.
+    {0x0B, 0xBB, IDM_ZOOM_IN},  // VK_OEM_PLUS
+    {0x0B, 0x6B, IDM_ZOOM_IN},  // VK_ADD
+    {0x0B, 0xBD, IDM_ZOOM_OUT}, // VK_OEM_MINUS
+    {0x0B, 0x6D, IDM_ZOOM_OUT}, // VK_SUBTRACT
+    {0x0B, '0', IDM_ZOOM_RESET},
 };
 
 Rect BatchClientArea(int dpi) {

@@ -27,6 +27,10 @@ constexpr int IDM_DITHER_ATKINSON = 1102;
 constexpr int IDM_DITHER_ORDERED = 1103;
 constexpr int IDM_INVERT = 1104;
 constexpr int IDM_AUTO_THRESHOLD = 1105;
+// The views' zoom (keys, and the context menu's Zoom items).
+constexpr int IDM_ZOOM_IN = 1150;
+constexpr int IDM_ZOOM_OUT = 1151;
+constexpr int IDM_ZOOM_RESET = 1152;
 
 // Posted to the main window with wParam = lParam = 0.
 constexpr unsigned WM_LOAD_FILE = 1524;

@@ -43,7 +43,9 @@ PreviewLayout Arrange(int viewWidth, int viewHeight, int dpi, const FrameSize& f
 } // namespace
 
 PreviewLayout ComputePreviewLayout(int width, int height, int dpi, const FrameSize& frame,
-                                   const WorkArea* work) {
+                                   const WorkArea* work, int zoom) {
+    width *= zoom;
+    height *= zoom;
     PreviewLayout l = Arrange(width + 2, height + 2, dpi, frame);
     if (!work || (l.windowWidth <= work->width && l.windowHeight <= work->height)) return l;
 
@@ -100,4 +102,44 @@ int WheelTarget(int position, int delta, int page, int extent, int line) {
     const int64_t moved = int64_t{position} - int64_t{delta} * 3 * line / 120;
     const int64_t last = std::max(0, extent - page);
     return static_cast<int>(std::max<int64_t>(0, std::min(moved, last)));
+}
+
+const int kZoomLevels[kZoomLevelCount] = {1, 2, 3, 4, 8};
+
+int NextZoom(int zoom, int step) {
+    if (step > 0) {
+        for (int level : kZoomLevels)
+            if (level > zoom) return level;
+        return kZoomLevels[kZoomLevelCount - 1];
+    }
+    if (step < 0) {
+        for (int i = kZoomLevelCount - 1; i >= 0; --i)
+            if (kZoomLevels[i] < zoom) return kZoomLevels[i];
+        return kZoomLevels[0];
+    }
+    return zoom;
+}
+
+ZoomSpan VisibleSpan(int origin, int client, int length, int zoom) {
+    ZoomSpan span;
+    if (zoom < 1 || length <= 0 || client <= 0) return span;
+    origin = std::max(0, origin);
+    const int64_t first = origin / zoom;
+    // The last pixel partly in view is painted whole; the client area clips it.
+    const int64_t end = std::min<int64_t>(length, (int64_t{origin} + client + zoom - 1) / zoom);
+    if (end <= first) return span;
+    span.source = static_cast<int>(first);
+    span.count = static_cast<int>(end - first);
+    span.dest = static_cast<int>(first * zoom - origin);
+    return span;
+}
+
+int ZoomedScrollPosition(int position, int oldPage, int oldZoom, int newPage, int newZoom,
+                         int extent) {
+    if (oldZoom < 1 || newZoom < 1) return 0;
+    // The middle of the view, in halves of a screen pixel, carried to the new zoom.
+    const int64_t middle = (2 * int64_t{position} + oldPage) * newZoom / oldZoom;
+    const int64_t target = (middle - newPage) / 2;
+    const int64_t last = std::max(0, extent - newPage);
+    return static_cast<int>(std::max<int64_t>(0, std::min(target, last)));
 }

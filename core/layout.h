@@ -44,8 +44,38 @@ struct WorkArea {
 // is the client area that holds it plus the window's own frame. With a work area, a window
 // that would not fit in it is capped to it, and the views show part of their pictures
 // through scroll bars.
+// With a zoom, each view shows the picture's pixels zoom x zoom screen pixels large, and the
+// layout is that of a picture zoom times as wide and as high.
 PreviewLayout ComputePreviewLayout(int width, int height, int dpi, const FrameSize& frame,
-                                   const WorkArea* work = nullptr);
+                                   const WorkArea* work = nullptr, int zoom = 1);
+
+// The zoom levels the views offer, smallest first: 1, 2, 3, 4 and 8.
+constexpr int kZoomLevelCount = 5;
+extern const int kZoomLevels[kZoomLevelCount];
+
+// The level after zooming in (step > 0) or out (step < 0) from zoom; the ends stay where they
+// are, and a zoom that is no level goes to the nearest level in that direction.
+int NextZoom(int zoom, int step);
+
+// What a view at a zoom paints along one axis: canvas pixels [source, source + count), drawn
+// from `dest` (at or before the client area's first pixel) count * zoom screen pixels long.
+struct ZoomSpan {
+    int source = 0;
+    int count = 0;
+    int dest = 0;
+};
+
+// The canvas pixels a view shows along one axis: the canvas is `length` pixels long, the view
+// `client` screen pixels, scrolled to `origin` screen pixels (0 when not scrolled). Only
+// those pixels are painted, so a zoomed view never needs a canvas larger than the picture.
+ZoomSpan VisibleSpan(int origin, int client, int length, int zoom);
+
+// The scroll position, in screen pixels, that keeps the picture point at the middle of the
+// view there after a zoom change: `position` and `page` before it at oldZoom, `page` and
+// `extent` (the zoomed canvas) after it at newZoom. The result lies between 0 and
+// extent - page.
+int ZoomedScrollPosition(int position, int oldPage, int oldZoom, int newPage, int newZoom,
+                         int extent);
 
 // Where a window of this size goes: where it stands, moved back left and up by as much as
 // it passes the work area's right and bottom edges, and never past its left and top ones.

@@ -37,7 +37,7 @@ void BarSpan(HWND view, int bar, int& page, int& extent) {
     GetClientRect(view, &client);
     const Canvas* c = CanvasOf(view);
     page = bar == SB_HORZ ? client.right : client.bottom;
-    extent = c ? (bar == SB_HORZ ? c->width : c->height) : 0;
+    extent = c ? (bar == SB_HORZ ? c->width : c->height) * c->zoom : 0;
 }
 
 // Sets the bar's range and page from the canvas and the client area, keeping its position
@@ -258,6 +258,16 @@ void SetViewScrollBars(HWND view, bool horizontal, bool vertical) {
     InvalidateRect(view, nullptr, FALSE);
 }
 
+void SetViewZoom(HWND view, int zoom) {
+    if (Canvas* c = CanvasOf(view)) c->zoom = zoom < 1 ? 1 : zoom;
+    InvalidateRect(view, nullptr, FALSE);
+}
+
+void ScrollViewTo(HWND view, int x, int y) {
+    MoveBar(view, SB_HORZ, x);
+    MoveBar(view, SB_VERT, y);
+}
+
 void LinkViews(HWND a, HWND b) {
     SetPropA(a, kPartnerProp, b);
     SetPropA(b, kPartnerProp, a);
@@ -287,11 +297,29 @@ void PaintPictureView(const DRAWITEMSTRUCT& item) {
     Canvas* c = CanvasOf(item.hwndItem);
     if (!c) return;
     const POINT origin = ViewOrigin(item.hwndItem);
-    const int w = c->width - origin.x, h = c->height - origin.y;
-    BitBlt(item.hDC, 0, 0, w, h, c->dc, origin.x, origin.y, SRCCOPY);
+    const RECT& all = item.rcItem;
+    int w, h;
+    if (c->zoom == 1) {
+        w = c->width - origin.x;
+        h = c->height - origin.y;
+        BitBlt(item.hDC, 0, 0, w, h, c->dc, origin.x, origin.y, SRCCOPY);
+    } else {
+        // Only the canvas pixels in view are stretched, each to a square of zoom screen
+        // pixels, so that no canvas of the zoomed size is ever made.
+        const ZoomSpan across = VisibleSpan(origin.x, all.right, c->width, c->zoom);
+        const ZoomSpan down = VisibleSpan(origin.y, all.bottom, c->height, c->zoom);
+        w = across.dest + across.count * c->zoom;
+        h = down.dest + down.count * c->zoom;
+        if (across.count > 0 && down.count > 0) {
+            const int mode = SetStretchBltMode(item.hDC, COLORONCOLOR);
+            StretchBlt(item.hDC, across.dest, down.dest, across.count * c->zoom,
+                       down.count * c->zoom, c->dc, across.source, down.source, across.count,
+                       down.count, SRCCOPY);
+            SetStretchBltMode(item.hDC, mode);
+        }
+    }
     // A view larger than its canvas (laid out for another DPI before any picture) shows the
     // background colour beyond it.
-    const RECT& all = item.rcItem;
     const RECT right{w, 0, all.right, all.bottom}, below{0, h, w, all.bottom};
     for (const RECT& r : {right, below})
         if (r.right > r.left && r.bottom > r.top)

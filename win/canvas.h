@@ -13,6 +13,9 @@ struct Canvas {
     uint32_t* bits = nullptr; // width * height pixels, 0x00RRGGBB, rows top to bottom
     int width = 0;
     int height = 0;
+    // Each canvas pixel is shown zoom x zoom screen pixels large; the canvas itself stays
+    // the picture's size.
+    int zoom = 1;
     uint64_t generation = 0; // bumped whenever a picture is drawn into the canvas
     // The generation at which the canvas was last filled with the button-face colour (and
     // that colour), so that a canvas already holding nothing else is not filled again.
@@ -62,11 +65,20 @@ void FillCanvasFrame(Canvas& canvas, HBRUSH brush);
 // they select (the canvas itself stays whole).
 void SetViewScrollBars(HWND view, bool horizontal, bool vertical);
 
+// Shows the view's canvas at a zoom (its scroll bars then count screen pixels of the zoomed
+// canvas). The caller lays the view out again for the zoomed size.
+void SetViewZoom(HWND view, int zoom);
+
+// Scrolls the view (not its partner) so that the zoomed canvas's screen pixel (x, y) is at
+// its top-left, as far as its bars reach.
+void ScrollViewTo(HWND view, int x, int y);
+
 // Makes two views scroll together: moving one (its bars or the mouse wheel) moves the
 // other to the same place.
 void LinkViews(HWND a, HWND b);
 
-// The canvas pixel shown at the top-left of the view's client area.
+// The screen pixel of the zoomed canvas shown at the top-left of the view's client area
+// (a canvas pixel at 1:1).
 POINT ViewOrigin(HWND view);
 
 // The picture view under a point of the screen, or nullptr (also when its window is

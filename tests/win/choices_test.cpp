@@ -89,20 +89,6 @@ void Scroll(HWND w, int position) {
                  reinterpret_cast<LPARAM>(slider));
 }
 
-// Ctrl and a key, pressed while the slider has the focus.
-void PressCtrl(HWND w, WORD key) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    HWND slider = GetDlgItem(w, IDC_THRESHOLD);
-    SetFocus(slider);
-    PostMessageW(slider, WM_KEYDOWN, key, 0);
-    PumpUntilIdle(20);
-    keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
-}
-
 class Choices : public testing::Test {
   protected:
     void SetUp() override {
@@ -173,9 +159,13 @@ TEST_F(Choices, AutomaticThresholdMovesTheSliderForEachPicture) {
     EXPECT_EQ(Label(w), "b&&w threshold: 41");
     EXPECT_EQ(Status(w), " Automatic threshold: 41");
     EXPECT_EQ(ResultPixels(w), ExpectedResult(twoLevels(40, 200), 41));
-    // The slider stays free to move from there.
+    // The slider stays free to move from there; moved by hand, it takes the threshold
+    // over from the automatic one.
     Scroll(w, 100);
     EXPECT_EQ(ResultPixels(w), ExpectedResult(twoLevels(40, 200), 100));
+    EXPECT_EQ(Status(w), " Automatic threshold: off");
+    PressCtrl(w, 'T');
+    EXPECT_EQ(Position(w), 41);
 
     // Each new picture starts at its own.
     WithPicture("b.bmp", twoLevels(10, 90), 8, 4);

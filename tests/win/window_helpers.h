@@ -239,4 +239,27 @@ inline std::vector<uint8_t> Dib32(int width, int height, const std::vector<uint3
     return DibBlock(width, height, 32, BI_RGB, 0, rows);
 }
 
+// Ctrl and a key, pressed while the slider has the focus: the window's keyboard table
+// takes it as from a user.
+inline void PressCtrl(HWND w, WORD key) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    HWND slider = GetDlgItem(w, IDC_THRESHOLD);
+    SetFocus(slider);
+    PostMessageW(slider, WM_KEYDOWN, key, 0);
+    PumpUntilIdle(20);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+
+// A control's text in UTF-16, as the system holds it.
+inline std::wstring WideTextOf(HWND control) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 } // namespace helpers
