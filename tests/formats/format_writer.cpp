@@ -61,15 +61,17 @@ int main(int argc, char** argv) {
             truth += '\n';
         }
         const std::string base = folder + "/" + c.stem;
-        const HeaderNote note{std::string("C:\\pictures\\") + c.stem + ".png", c.options};
+        HeaderNote note;
+        note.source = std::string("C:\\pictures\\") + c.stem + ".png";
+        note.options = c.options;
         const bool ok =
             WriteFile(base + ".truth", std::vector<uint8_t>(truth.begin(), truth.end())) &&
-            WriteFile(base + ".xbm", EncodeXbm(picture, CIdentifier(base + ".xbm"))) &&
+            WriteFile(base + ".xbm", EncodeXbm(picture, CIdentifier(base + ".xbm", NameText::Utf8))) &&
             WriteFile(base + ".pbm", EncodePbm(picture)) &&
             WriteFile(base + ".h",
-                      EncodeCHeader(picture, CIdentifier(base + ".h"), HeaderLayout::Rows, note)) &&
+                      EncodeCHeader(picture, CIdentifier(base + ".h", NameText::Utf8), HeaderLayout::Rows, note)) &&
             WriteFile(folder + "/pages/" + c.stem + ".h",
-                      EncodeCHeader(picture, CIdentifier(base + ".h"), HeaderLayout::Pages, note));
+                      EncodeCHeader(picture, CIdentifier(base + ".h", NameText::Utf8), HeaderLayout::Pages, note));
         if (!ok) {
             std::fprintf(stderr, "could not write %s\n", base.c_str());
             return 1;
