@@ -225,12 +225,13 @@ def read_by_pil(path, value_of_white):
 
 
 def identifier(stem):
-    name = re.sub(r"[^A-Za-z0-9_]", "_", stem)
-    return "_" + name if name[:1].isdigit() else name
+    # The stems here are ASCII letters, digits and single "_" from a letter: kept as they are.
+    assert re.fullmatch(r"[A-Za-z]+(_[A-Za-z0-9]+)*", stem), stem
+    return stem
 
 
 def header_bytes(path, work):
-    """The C header compiled: (its first line, "W H", its array's bytes)."""
+    """The C header compiled: (its comment's line, "W H", its array's bytes)."""
     ident = identifier(os.path.splitext(os.path.basename(path))[0])
     program, exe = path + ".c", path + ".dump"
     with open(program, "w") as f:
@@ -242,7 +243,7 @@ def header_bytes(path, work):
     out = subprocess.run([exe], check=True, capture_output=True).stdout
     size, data = out.split(b"\n", 1)
     with open(path, "rb") as f:
-        first = f.readline()
+        first = next(line for line in f if line.startswith(b"/*"))
     return first, size.decode(), data
 
 
@@ -310,8 +311,9 @@ def check_conversion(args, case):
         if size != f"{w} {h}" or data != expected:
             problems.append(f"{target}: compiled to {size} and {data.hex()}, "
                             f"expected {expected.hex()}")
-        note = (f"/* in.png, {w} x {h}, dithering {mode}{', inverted' if invert else ''}, "
-                f"threshold {t} */\n").encode()
+        told = f"auto ({t})" if threshold == "auto" else str(t)
+        note = (f"/* in.png, {w} x {h}, dithering {mode}, threshold {told}"
+                f"{', inverted' if invert else ''}, layout {layout or 'rows'} */\n").encode()
         if first != note:
             problems.append(f"{target}: comment {first!r}, expected {note!r}")
     left = sorted(p.name for p in folder.iterdir() if not p.name.startswith(target + "."))
