@@ -306,6 +306,24 @@ OutputFormat FormatForTarget(const std::string& target) {
     return OutputFormat::Bmp;
 }
 
+std::string XbmName(const std::string& target, NameText text) {
+    const std::string name = FileNameOf(target);
+    const std::string stem = name.substr(0, name.rfind('.'));
+    std::string id;
+    for (size_t i = 0; i < stem.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(stem[i]);
+        const bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        id += keep ? stem[i] : '_';
+        // The rest of a UTF-8 sequence is one character with its lead byte.
+        if (text == NameText::Utf8 && c >= 0xC0)
+            while (i + 1 < stem.size() && (static_cast<unsigned char>(stem[i + 1]) & 0xC0) == 0x80)
+                ++i;
+    }
+    if (id.empty() || (id[0] >= '0' && id[0] <= '9') || IsKeyword(id)) id.insert(0, "_");
+    return id;
+}
+
 std::string CIdentifier(const std::string& target, NameText text) {
     const std::string name = FileNameOf(target);
     const std::vector<StemChar> chars = StemChars(name.substr(0, name.rfind('.')), text);
@@ -599,9 +617,10 @@ const char* DitherModeName(DitherMode mode) {
 std::vector<uint8_t> EncodeFormat(OutputFormat format, const PackedPicture& picture,
                                   const std::string& target, const EncodeChoices& choices,
                                   const HeaderNote& note) {
+    if (format == OutputFormat::Xbm) return EncodeXbm(picture, XbmName(target, choices.names));
     const std::string name = CIdentifier(target, choices.names);
     switch (format) {
-    case OutputFormat::Xbm: return EncodeXbm(picture, name);
+    case OutputFormat::Xbm: break;
     case OutputFormat::Pbm: return EncodePbm(picture);
     case OutputFormat::CHeader: return EncodeCHeader(picture, name, choices.layout, note);
     case OutputFormat::Lvgl: return EncodeLvgl(picture, name, choices.lvgl, note);

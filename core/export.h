@@ -46,6 +46,12 @@ enum class NameText { Utf8, CodePage };
 // stem holding "_u" hex "_", or starting "img").
 std::string CIdentifier(const std::string& target, NameText text);
 
+// The name of an XBM file's defines and array, kept as XBM files were always named: the stem
+// with ASCII letters, digits and "_" kept and any other character (a UTF-8 sequence under
+// NameText::Utf8) as "_", and a "_" in front of a leading digit or a C or C++ keyword; an
+// empty stem gives "_".
+std::string XbmName(const std::string& target, NameText text);
+
 // X11 bitmap text: "#define N_width W", "#define N_height H", then
 // "static unsigned char N_bits[] = { 0x.., ... };". Rows padded to whole bytes, the least
 // significant bit leftmost, a set bit black. Lines end with a line feed.
@@ -101,7 +107,8 @@ std::vector<uint8_t> EncodeLvgl(const PackedPicture& picture, const std::string&
                                 LvglVersion version, const HeaderNote& note);
 
 // The file of a picture in a format other than the BMP (which is laid out row by row
-// elsewhere): XBM, PBM, C header or LVGL image, named by the target (CIdentifier of target).
+// elsewhere): XBM, PBM, C header or LVGL image, named by the target (XbmName for the XBM,
+// CIdentifier for the others).
 // Empty for the BMP and for a picture the format cannot hold.
 std::vector<uint8_t> EncodeFormat(OutputFormat format, const PackedPicture& picture,
                                   const std::string& target, const EncodeChoices& choices,

@@ -29,6 +29,9 @@ STEMS = ["tiny", "3d-logo", "splash screen", "int", "column"]
 # The names each stem must give, as the README describes them.
 IDENTIFIERS = {"tiny": "tiny", "3d-logo": "img_3d_u2d_logo", "splash screen": "splash_u20_screen",
                "int": "img_int", "column": "column"}
+# XBM files keep the names they always had.
+XBM_IDENTIFIERS = {"tiny": "tiny", "3d-logo": "_3d_logo", "splash screen": "splash_screen",
+                   "int": "_int", "column": "column"}
 # Files whose stems gave reserved names ("_", "_int") before, each with its name now.
 NAMED = {"main": "img_main", "\u00e9": "img_ue9_", "\u00fc": "img_ufc_",
          "\u56fe\u6807": "img_u56fe_u6807_", "int": "img_int"}
@@ -293,7 +296,8 @@ def main():
         check(f"{stem}: drawBitmap in white", draw_bitmap(rows, w, h, True, False), white)
         check(f"{stem}: drawBitmap in black (inverted)", draw_bitmap(inverted, w, h, False, True),
               white)
-        xw, xh, xbm = dump_xbm(args.cc, path("invert", stem, ".xbm"), ident, work)
+        xw, xh, xbm = dump_xbm(args.cc, path("invert", stem, ".xbm"), XBM_IDENTIFIERS[stem],
+                               work)
         assert (xw, xh) == (w, h)
         check(f"{stem}: drawXBM of the inverted XBM", draw_xbm(xbm, w, h, True, False), white)
         check(f"{stem}: drawXBMP of rows-lsb", draw_xbm(headers["rows-lsb"], w, h, True, False),

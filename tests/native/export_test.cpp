@@ -71,6 +71,25 @@ TEST(Export, IdentifierFromTheStem) {
     for (const NameCase& c : cases) EXPECT_EQ(CIdentifier(c.target, c.text), c.id) << c.target;
 }
 
+// XBM files keep the names they always had.
+TEST(Export, XbmNameAsBefore) {
+    const NameText U = NameText::Utf8, P = NameText::CodePage;
+    const NameCase cases[] = {
+        {"C:\\pics\\logo.xbm", U, "logo"},
+        {"3d-logo.xbm", U, "_3d_logo"},
+        {"my logo.v2.xbm", U, "my_logo_v2"},
+        {"a.b/c.d\\Splash_2", U, "Splash_2"},
+        {"caf\xC3\xA9.xbm", U, "caf_"},
+        {"caf\xC3\xA9.xbm", P, "caf__"},
+        {"int.xbm", U, "_int"},
+        {"default.xbm", U, "_default"},
+        {"Int.xbm", U, "Int"},
+        {".xbm", U, "_"},
+        {"_x.xbm", U, "_x"},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(XbmName(c.target, c.text), c.id) << c.target;
+}
+
 bool ValidName(const std::string& id) {
     if (id.empty() || !std::isalpha(static_cast<unsigned char>(id[0]))) return false;
     for (char c : id)
@@ -291,8 +310,10 @@ TEST(Export, FormatsByTheirChoices) {
     EXPECT_EQ(EncodeFormat(OutputFormat::Lvgl, Tiny(), "d\\ic on.c", choices, note),
               EncodeLvgl(Tiny(), "ic_u20_on", LvglVersion::V8, note));
     choices.names = NameText::CodePage;
-    EXPECT_EQ(EncodeFormat(OutputFormat::Xbm, Tiny(), "\xC3\xA9.xbm", choices, note),
-              EncodeXbm(Tiny(), "img_xc3_xa9_"));
+    EXPECT_EQ(EncodeFormat(OutputFormat::Xbm, Tiny(), "\xC3\xA9x.xbm", choices, note),
+              EncodeXbm(Tiny(), "__x"));
+    EXPECT_EQ(EncodeFormat(OutputFormat::CHeader, Tiny(), "\xC3\xA9.h", choices, note),
+              EncodeCHeader(Tiny(), "img_xc3_xa9_", HeaderLayout::PagesMsb, note));
     EXPECT_TRUE(EncodeFormat(OutputFormat::Bmp, Tiny(), "a.bmp", choices, note).empty());
 }
 
