@@ -7,7 +7,8 @@ colour is 245,245,245 under Wine) and renders it by the plain rule, Floyd-Steinb
 or the ordered (Bayer) rule, inverted or not, at a given threshold or at the one Otsu's rule
 picks; it shares no code with the program. Every result is read back by a reader of its own:
 the BMP byte for byte against the file laid out here, PBM and XBM by PIL, a C header by the C
-compiler (its bytes compared with the row or page layout computed here). The pictures cross
+compiler (its bytes compared with the row or page layout computed here), an LVGL image by the
+C compiler against LVGL 9's declarations (palette and rows). The pictures cross
 the program's 64-row strips (so error is carried from one strip to the next), are one pixel
 wide or high, and one holds clear pixels (drawn, not read). An unknown option or a bad value
 ends with status 3 and one line on standard error naming it, and writes nothing.
@@ -247,6 +248,25 @@ def header_bytes(path, work):
     return first, size.decode(), data
 
 
+LVGL9 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats", "lvgl9")
+
+
+def lvgl_bytes(path, work):
+    """The LVGL 9 image compiled as C99 against LVGL's declarations: ("W H", its data)."""
+    ident = identifier(os.path.splitext(os.path.basename(path))[0])
+    program, exe = path + ".main.c", path + ".dump"
+    with open(program, "w") as f:
+        f.write(f'#include "lvgl/lvgl.h"\n#include <stdio.h>\nLV_IMAGE_DECLARE({ident});\n'
+                f'int main(void) {{\n  printf("%d %d\\n", (int){ident}.header.w, '
+                f"(int){ident}.header.h);\n"
+                f"  fwrite({ident}.data, 1, {ident}.data_size, stdout);\n  return 0;\n}}\n")
+    subprocess.run(["cc", "-std=c99", "-pedantic-errors", "-Wall", "-Werror", "-isystem", LVGL9,
+                    "-o", exe, program, path], check=True, cwd=os.path.dirname(path))
+    out = subprocess.run([exe], check=True, capture_output=True).stdout
+    size, data = out.split(b"\n", 1)
+    return size.decode(), data
+
+
 # ---------------------------------------------------------------------------------------------
 # The runs.
 
@@ -259,7 +279,7 @@ def run(args, folder, *arguments):
 
 
 # Formats in turn, so that each mode is written in each of them somewhere in the table.
-FORMATS = [".bmp", ".pbm", ".xbm", ".h", ".h pages"]
+FORMATS = [".bmp", ".pbm", ".xbm", ".h", ".h pages", ".c"]
 
 
 def conversion_cases():
@@ -267,7 +287,8 @@ def conversion_cases():
     for picture in PICTURES:
         for mode in MODES:
             for threshold, invert in (("128", False), ("77", True), ("auto", False)):
-                cases.append((picture, mode, threshold, invert, FORMATS[len(cases) % 5]))
+                cases.append((picture, mode, threshold, invert,
+                              FORMATS[len(cases) % len(FORMATS)]))
     return cases
 
 
@@ -305,6 +326,13 @@ def check_conversion(args, case):
         # PIL reads a PBM's white as 255 and a set XBM bit (black) as 255.
         if read_by_pil(path, 255 if extension == ".pbm" else 0) != white:
             problems.append(f"{target}: PIL reads other pixels than the rule's")
+    elif extension == ".c":
+        # The palette, black then white, then the rows with a set bit white.
+        size, data = lvgl_bytes(path, folder)
+        expected = bytes([0, 0, 0, 255, 255, 255, 255, 255]) + row_bytes(w, h, white)
+        if size != f"{w} {h}" or data != expected:
+            problems.append(f"{target}: compiled to {size} and {data.hex()}, "
+                            f"expected {expected.hex()}")
     else:
         first, size, data = header_bytes(path, folder)
         expected = (page_bytes if layout == "pages" else row_bytes)(w, h, white)
