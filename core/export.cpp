@@ -197,7 +197,7 @@ std::vector<StemChar> StemChars(const std::string& stem, NameText text) {
             ++i;
             continue;
         }
-        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        const size_t length = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
         uint32_t value = length == 4 ? c & 0x07u : length == 3 ? c & 0x0Fu : c & 0x1Fu;
         bool whole = length != 0 && i + length <= stem.size();
         for (size_t k = 1; whole && k < length; ++k) {

@@ -54,6 +54,8 @@ TEST(Export, IdentifierFromTheStem) {
         {"\xF0\x9F\x98\x80.h", U, "img_u1f600_"},
         {"\xC0\x80z.h", U, "img_xc0_x80_z"}, // an overlong form is two bytes
         {"\xFF.h", U, "img_xff_"},
+        {"\xF8\x90\x80\x80.h", U, "img_xf8_x90_x80_x80_"}, // no lead byte
+        {"\xED\xA0\x80.h", U, "img_xed_xa0_x80_"},         // a surrogate
         {"int.h", U, "img_int"},
         {"class.h", U, "img_class"},
         {"main.h", U, "img_main"},
