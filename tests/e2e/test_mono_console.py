@@ -231,40 +231,42 @@ def identifier(stem):
     return stem
 
 
-def header_bytes(path, work):
-    """The C header compiled: (its comment's line, "W H", its array's bytes)."""
-    ident = identifier(os.path.splitext(os.path.basename(path))[0])
-    program, exe = path + ".c", path + ".dump"
-    with open(program, "w") as f:
-        f.write(f'#include "{os.path.basename(path)}"\n#include <stdio.h>\n'
-                f'int main(void) {{\n  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
-                f'  fwrite({ident}, 1, sizeof {ident}, stdout);\n  return 0;\n}}\n')
-    subprocess.run(["cc", "-std=c89", "-pedantic-errors", "-Wall", "-Werror", "-o", exe,
-                    program], check=True, cwd=os.path.dirname(path))
-    out = subprocess.run([exe], check=True, capture_output=True).stdout
-    size, data = out.split(b"\n", 1)
-    with open(path, "rb") as f:
-        first = next(line for line in f if line.startswith(b"/*"))
-    return first, size.decode(), data
-
-
 LVGL9 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats", "lvgl9")
 
 
-def lvgl_bytes(path, work):
-    """The LVGL 9 image compiled as C99 against LVGL's declarations: ("W H", its data)."""
-    ident = identifier(os.path.splitext(os.path.basename(path))[0])
+def dump(path, main, flags, sources=()):
+    """Compiles main (a program printing "W H", a line feed and the bytes) beside the file at
+    path and runs it: ("W H", the bytes)."""
     program, exe = path + ".main.c", path + ".dump"
     with open(program, "w") as f:
-        f.write(f'#include "lvgl/lvgl.h"\n#include <stdio.h>\nLV_IMAGE_DECLARE({ident});\n'
-                f'int main(void) {{\n  printf("%d %d\\n", (int){ident}.header.w, '
-                f"(int){ident}.header.h);\n"
-                f"  fwrite({ident}.data, 1, {ident}.data_size, stdout);\n  return 0;\n}}\n")
-    subprocess.run(["cc", "-std=c99", "-pedantic-errors", "-Wall", "-Werror", "-isystem", LVGL9,
-                    "-o", exe, program, path], check=True, cwd=os.path.dirname(path))
+        f.write(main)
+    subprocess.run(["cc", *flags, "-pedantic-errors", "-Wall", "-Werror", "-o", exe, program,
+                    *sources], check=True, cwd=os.path.dirname(path))
     out = subprocess.run([exe], check=True, capture_output=True).stdout
     size, data = out.split(b"\n", 1)
     return size.decode(), data
+
+
+def header_bytes(path):
+    """The C header compiled: (its comment's line, "W H", its array's bytes)."""
+    ident = identifier(os.path.splitext(os.path.basename(path))[0])
+    size, data = dump(path, f'#include "{os.path.basename(path)}"\n#include <stdio.h>\n'
+                      f'int main(void) {{\n  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
+                      f"  fwrite({ident}, 1, sizeof {ident}, stdout);\n  return 0;\n}}\n",
+                      ["-std=c89"])
+    with open(path, "rb") as f:
+        first = next(line for line in f if line.startswith(b"/*"))
+    return first, size, data
+
+
+def lvgl_bytes(path):
+    """The LVGL 9 image compiled as C99 against LVGL's declarations: ("W H", its data)."""
+    ident = identifier(os.path.splitext(os.path.basename(path))[0])
+    return dump(path, f'#include "lvgl/lvgl.h"\n#include <stdio.h>\nLV_IMAGE_DECLARE({ident});\n'
+                f'int main(void) {{\n  printf("%d %d\\n", (int){ident}.header.w, '
+                f"(int){ident}.header.h);\n"
+                f"  fwrite({ident}.data, 1, {ident}.data_size, stdout);\n  return 0;\n}}\n",
+                ["-std=c99", "-isystem", LVGL9], [path])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -328,13 +330,13 @@ def check_conversion(args, case):
             problems.append(f"{target}: PIL reads other pixels than the rule's")
     elif extension == ".c":
         # The palette, black then white, then the rows with a set bit white.
-        size, data = lvgl_bytes(path, folder)
+        size, data = lvgl_bytes(path)
         expected = bytes([0, 0, 0, 255, 255, 255, 255, 255]) + row_bytes(w, h, white)
         if size != f"{w} {h}" or data != expected:
             problems.append(f"{target}: compiled to {size} and {data.hex()}, "
                             f"expected {expected.hex()}")
     else:
-        first, size, data = header_bytes(path, folder)
+        first, size, data = header_bytes(path)
         expected = (page_bytes if layout == "pages" else row_bytes)(w, h, white)
         if size != f"{w} {h}" or data != expected:
             problems.append(f"{target}: compiled to {size} and {data.hex()}, "
