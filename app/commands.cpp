@@ -13,6 +13,7 @@
 #include "core/ids.h"
 #include "core/layout.h"
 #include "core/paths.h"
+#include "core/save_types.h"
 #include "win/text.h"
 
 #include <commctrl.h>
@@ -50,11 +51,16 @@ void OnSaveOne(HWND window) {
     // failed paste leaves with the paste marker in FileList).
     HWND resultView = GetDlgItem(window, IDC_RESULT_VIEW);
     if (!SourceImage || !resultView) return;
-    const std::string chosen = TrimBlanks(AskSaveName(window, TargetName(CurrentFile)));
-    if (chosen.empty()) return; // cancelled: the status line keeps its text
+    const SaveAnswer answer = AskSaveName(window, TargetName(CurrentFile));
+    const std::string typed = TrimBlanks(answer.name);
+    if (typed.empty()) return; // cancelled: the status line keeps its text
+    SaveTarget target = ResolveSaveName(typed, answer.type);
+    target.choices.names = AnsiIsUtf8() ? NameText::Utf8 : NameText::CodePage;
+    const std::string& chosen = target.name;
     // Never written under a cut name, never reported as saved when it was not.
     const std::string fileName = WritableName(chosen, AnsiIsUtf8());
-    if (fileName.empty() || SaveResultFile(fileName, resultView, ResultNote(window)) != 1) {
+    if (fileName.empty() ||
+        SaveResultFile(fileName, resultView, target.choices, ResultNote(window)) != 1) {
         ShowErrorBox(window, "Could not write " + chosen);
         return;
     }

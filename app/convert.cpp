@@ -179,8 +179,10 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
         saved = SaveFileBytes(fileName.c_str(), output.bmp.get(), output.bmpSize);
     } else {
         try {
-            output.encoded = EncodeFormat(format, output.packed, fileName, AnsiIsUtf8(),
-                                          choices.layout, HeaderNote{source, applied});
+            HeaderNote note{source, applied, choices.automatic, choices.prepare};
+            const EncodeChoices encode{choices.layout, choices.lvgl,
+                                       AnsiIsUtf8() ? NameText::Utf8 : NameText::CodePage};
+            output.encoded = EncodeFormat(format, output.packed, fileName, encode, note);
         } catch (const std::bad_alloc&) {
             output.encoded.clear();
         }

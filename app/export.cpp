@@ -7,18 +7,21 @@
 #include "win/text.h"
 
 HeaderNote ResultNote(HWND window) {
-    return {CurrentFile, MonoOptionsFor(CurrentChoices, ReadThreshold(window))};
+    HeaderNote note;
+    note.source = CurrentFile;
+    note.options = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
+    return note;
 }
 
-int SaveResultFile(const std::string& fileName, HWND resultView, const HeaderNote& note) {
+int SaveResultFile(const std::string& fileName, HWND resultView, const EncodeChoices& choices,
+                   const HeaderNote& note) {
     const OutputFormat format = FormatForTarget(fileName);
     if (format == OutputFormat::Bmp) return SaveViewCanvas(fileName.c_str(), resultView, BI_RGB, 1);
     const Canvas* canvas = CanvasOf(resultView);
     if (!canvas || canvas->width <= 0 || canvas->height <= 0) return 0;
     GdiFlush();
     const PackedPicture picture = PackPixels(canvas->bits, canvas->width, canvas->height);
-    const std::vector<uint8_t> bytes =
-        EncodeFormat(format, picture, fileName, AnsiIsUtf8(), HeaderLayout::Rows, note);
+    const std::vector<uint8_t> bytes = EncodeFormat(format, picture, fileName, choices, note);
     return !bytes.empty() && SaveFileBytes(fileName.c_str(), bytes.data(), bytes.size()) == 1 ? 1
                                                                                               : 0;
 }

@@ -1,5 +1,5 @@
-// Saving the result view in the format its file name asks for: the 1-bpp BMP, XBM, PBM or a
-// C header.
+// Saving the result view in the format its file name asks for: the 1-bpp BMP, XBM, PBM, a
+// C header or an LVGL image.
 #pragma once
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 HeaderNote ResultNote(HWND window);
 
 // Writes the result view's canvas as the file name's format asks (FormatForTarget): a BMP as
-// SaveViewCanvas writes it, any other format encoded whole and written the same safe way
-// (a C header with its bytes along the rows). Returns 1 when the whole file was written,
-// 0 otherwise.
-int SaveResultFile(const std::string& fileName, HWND resultView, const HeaderNote& note);
+// SaveViewCanvas writes it, any other format encoded whole by the choices and written the
+// same safe way. Returns 1 when the whole file was written, 0 otherwise.
+int SaveResultFile(const std::string& fileName, HWND resultView, const EncodeChoices& choices,
+                   const HeaderNote& note);

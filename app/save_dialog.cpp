@@ -1,10 +1,46 @@
 #include "app/save_dialog.h"
 
+#include "core/save_types.h"
 #include "win/file_dialog.h"
 #include "win/files.h"
 #include "win/text.h"
 
-std::string AskSaveName(HWND owner, const std::string& proposal) {
+#include <dlgs.h>
+
+namespace {
+
+// "label\0pattern\0" for each type, and a second "\0" at the end.
+std::wstring TypeFilter() {
+    std::wstring filter;
+    for (size_t i = 0; i < SaveTypeCount(); ++i) {
+        const SaveType& type = SaveTypeAt(i);
+        filter += AnsiToWide(type.label) + L'\0' + L"*." + AnsiToWide(type.extension) + L'\0';
+    }
+    return filter + L'\0';
+}
+
+// Shows the typed name with the picked type's extension, in the control that holds it.
+UINT_PTR CALLBACK SaveDialogHook(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_TYPECHANGE) {
+        const OFNOTIFYW* notice = reinterpret_cast<const OFNOTIFYW*>(lp);
+        HWND dialog = GetParent(child);
+        std::vector<wchar_t> spec(32768, L'\0');
+        if (SendMessageW(dialog, CDM_GETSPEC, static_cast<WPARAM>(spec.size()),
+                         reinterpret_cast<LPARAM>(spec.data())) >= 0) {
+            const DWORD picked = notice->lpOFN->nFilterIndex;
+            const std::wstring shown =
+                AnsiToWide(NameForType(WideToAnsi(spec.data()), picked > 0 ? picked - 1 : 0));
+            const int control = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+            SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(control),
+                         reinterpret_cast<LPARAM>(shown.c_str()));
+        }
+    }
+    return PlaceAtOwnerHook(child, msg, wp, lp);
+}
+
+} // namespace
+
+SaveAnswer AskSaveName(HWND owner, const std::string& proposal) {
     // Large enough to see a name longer than the program writes, so it is refused, not cut.
     std::vector<wchar_t> name(32768, L'\0');
     // The full path, in the system's own form: a name relative to the current folder or
@@ -12,13 +48,16 @@ std::string AskSaveName(HWND owner, const std::string& proposal) {
     const std::wstring initial = FullPathOf(AnsiToWide(proposal));
     initial.copy(name.data(), name.size() - 1);
     const std::wstring folder = initial.empty() ? CurrentFolder() : initial;
-    // The typed name's extension chooses the format, whichever type is selected.
-    static const wchar_t filter[] = L"Bitmap (*.bmp)\0*.bmp\0XBM bitmap (*.xbm)\0*.xbm\0"
-                                    L"PBM bitmap (*.pbm)\0*.pbm\0C header (*.h)\0*.h\0";
+    const std::wstring filter = TypeFilter();
     OPENFILENAMEW ofn =
-        FileDialogRecord(owner, filter, name, folder.c_str(), L"Save as 1bpp bitmap",
+        FileDialogRecord(owner, filter.c_str(), name, folder.c_str(), L"Save as 1bpp bitmap",
                          OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR);
-    ofn.lpstrDefExt = L"bmp";
-    if (!GetSaveFileNameW(&ofn)) return std::string();
-    return WideToAnsi(name.data());
+    ofn.lpfnHook = SaveDialogHook;
+    // No default extension: the name rule of the save types adds the selected type's.
+    ofn.lpstrDefExt = nullptr;
+    SaveAnswer answer;
+    if (!GetSaveFileNameW(&ofn)) return answer;
+    answer.name = WideToAnsi(name.data());
+    answer.type = ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0;
+    return answer;
 }

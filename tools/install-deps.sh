@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
           libbenchmark-dev python3 python3-pil g++-mingw-w64-x86-64-posix wine wine64 xvfb
-          fonts-wine fonts-open-sans imagemagick x11-apps hyperfine time)
+          fonts-wine fonts-open-sans imagemagick x11-apps hyperfine time
+          gcc g++ gcc-avr avr-libc binutils-avr)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,7 +7,8 @@ colour is 245,245,245 under Wine) and renders it by the plain rule, Floyd-Steinb
 or the ordered (Bayer) rule, inverted or not, at a given threshold or at the one Otsu's rule
 picks; it shares no code with the program. Every result is read back by a reader of its own:
 the BMP byte for byte against the file laid out here, PBM and XBM by PIL, a C header by the C
-compiler (its bytes compared with the row or page layout computed here). The pictures cross
+compiler (its bytes compared with the row or page layout computed here), an LVGL image by the
+C compiler against LVGL 9's declarations (palette and rows). The pictures cross
 the program's 64-row strips (so error is carried from one strip to the next), are one pixel
 wide or high, and one holds clear pixels (drawn, not read). An unknown option or a bad value
 ends with status 3 and one line on standard error naming it, and writes nothing.
@@ -225,25 +226,47 @@ def read_by_pil(path, value_of_white):
 
 
 def identifier(stem):
-    name = re.sub(r"[^A-Za-z0-9_]", "_", stem)
-    return "_" + name if name[:1].isdigit() else name
+    # The stems here are ASCII letters, digits and single "_" from a letter: kept as they are.
+    assert re.fullmatch(r"[A-Za-z]+(_[A-Za-z0-9]+)*", stem), stem
+    return stem
 
 
-def header_bytes(path, work):
-    """The C header compiled: (its first line, "W H", its array's bytes)."""
-    ident = identifier(os.path.splitext(os.path.basename(path))[0])
-    program, exe = path + ".c", path + ".dump"
+LVGL9 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats", "lvgl9")
+
+
+def dump(path, main, flags, sources=()):
+    """Compiles main (a program printing "W H", a line feed and the bytes) beside the file at
+    path and runs it: ("W H", the bytes)."""
+    program, exe = path + ".main.c", path + ".dump"
     with open(program, "w") as f:
-        f.write(f'#include "{os.path.basename(path)}"\n#include <stdio.h>\n'
-                f'int main(void) {{\n  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
-                f'  fwrite({ident}, 1, sizeof {ident}, stdout);\n  return 0;\n}}\n')
-    subprocess.run(["cc", "-std=c89", "-pedantic-errors", "-Wall", "-Werror", "-o", exe,
-                    program], check=True, cwd=os.path.dirname(path))
+        f.write(main)
+    subprocess.run(["cc", *flags, "-pedantic-errors", "-Wall", "-Werror", "-o", exe, program,
+                    *sources], check=True, cwd=os.path.dirname(path))
     out = subprocess.run([exe], check=True, capture_output=True).stdout
     size, data = out.split(b"\n", 1)
+    return size.decode(), data
+
+
+def header_bytes(path):
+    """The C header compiled: (its comment's line, "W H", its array's bytes)."""
+    ident = identifier(os.path.splitext(os.path.basename(path))[0])
+    size, data = dump(path, f'#include "{os.path.basename(path)}"\n#include <stdio.h>\n'
+                      f'int main(void) {{\n  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
+                      f"  fwrite({ident}, 1, sizeof {ident}, stdout);\n  return 0;\n}}\n",
+                      ["-std=c89"])
     with open(path, "rb") as f:
-        first = f.readline()
-    return first, size.decode(), data
+        first = next(line for line in f if line.startswith(b"/*"))
+    return first, size, data
+
+
+def lvgl_bytes(path):
+    """The LVGL 9 image compiled as C99 against LVGL's declarations: ("W H", its data)."""
+    ident = identifier(os.path.splitext(os.path.basename(path))[0])
+    return dump(path, f'#include "lvgl/lvgl.h"\n#include <stdio.h>\nLV_IMAGE_DECLARE({ident});\n'
+                f'int main(void) {{\n  printf("%d %d\\n", (int){ident}.header.w, '
+                f"(int){ident}.header.h);\n"
+                f"  fwrite({ident}.data, 1, {ident}.data_size, stdout);\n  return 0;\n}}\n",
+                ["-std=c99", "-isystem", LVGL9], [path])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -258,7 +281,7 @@ def run(args, folder, *arguments):
 
 
 # Formats in turn, so that each mode is written in each of them somewhere in the table.
-FORMATS = [".bmp", ".pbm", ".xbm", ".h", ".h pages"]
+FORMATS = [".bmp", ".pbm", ".xbm", ".h", ".h pages", ".c"]
 
 
 def conversion_cases():
@@ -266,7 +289,8 @@ def conversion_cases():
     for picture in PICTURES:
         for mode in MODES:
             for threshold, invert in (("128", False), ("77", True), ("auto", False)):
-                cases.append((picture, mode, threshold, invert, FORMATS[len(cases) % 5]))
+                cases.append((picture, mode, threshold, invert,
+                              FORMATS[len(cases) % len(FORMATS)]))
     return cases
 
 
@@ -304,14 +328,22 @@ def check_conversion(args, case):
         # PIL reads a PBM's white as 255 and a set XBM bit (black) as 255.
         if read_by_pil(path, 255 if extension == ".pbm" else 0) != white:
             problems.append(f"{target}: PIL reads other pixels than the rule's")
+    elif extension == ".c":
+        # The palette, black then white, then the rows with a set bit white.
+        size, data = lvgl_bytes(path)
+        expected = bytes([0, 0, 0, 255, 255, 255, 255, 255]) + row_bytes(w, h, white)
+        if size != f"{w} {h}" or data != expected:
+            problems.append(f"{target}: compiled to {size} and {data.hex()}, "
+                            f"expected {expected.hex()}")
     else:
-        first, size, data = header_bytes(path, folder)
+        first, size, data = header_bytes(path)
         expected = (page_bytes if layout == "pages" else row_bytes)(w, h, white)
         if size != f"{w} {h}" or data != expected:
             problems.append(f"{target}: compiled to {size} and {data.hex()}, "
                             f"expected {expected.hex()}")
-        note = (f"/* in.png, {w} x {h}, dithering {mode}{', inverted' if invert else ''}, "
-                f"threshold {t} */\n").encode()
+        told = f"auto ({t})" if threshold == "auto" else str(t)
+        note = (f"/* in.png, {w} x {h}, dithering {mode}, threshold {told}"
+                f"{', inverted' if invert else ''}, layout {layout or 'rows'} */\n").encode()
         if first != note:
             problems.append(f"{target}: comment {first!r}, expected {note!r}")
     left = sorted(p.name for p in folder.iterdir() if not p.name.startswith(target + "."))

@@ -375,9 +375,10 @@ TEST_F(Choices, SaveWritesTheTypeItsNameAsks) {
     }
     // The header tells where it came from and how.
     const std::vector<uint8_t> h = ReadFileBytes(folder + "logo.h");
-    const std::string comment =
-        "/* photo.bmp, 40 x 12, dithering floyd-steinberg, threshold 100 */\n";
-    EXPECT_EQ(std::string(h.begin(), h.begin() + std::min(h.size(), comment.size())), comment);
+    EXPECT_NE(std::string(h.begin(), h.end())
+                  .find("\n/* photo.bmp, 40 x 12, dithering floyd-steinberg, threshold 100, "
+                        "layout rows */\n"),
+              std::string::npos);
     // Nothing else was left in the folder (no temporary file).
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
@@ -388,6 +389,58 @@ TEST_F(Choices, SaveWritesTheTypeItsNameAsks) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Logo 2.XBM", "logo.h", "out.bmp", "out.pbm",
                                                "photo.bmp"}));
+}
+
+// Picks a type in the next save dialog, records the name it then shows, and saves.
+void AnswerWithType(const std::string& type, Visit* visit) {
+    WhileModal(WithDeadline(visit, 20000, [=]() {
+        HWND dialog = FindThreadWindow("#32770", "Save as 1bpp bitmap");
+        if (!dialog) return false;
+        visit->seen = true;
+        HWND types = GetDlgItem(dialog, 0x470); // cmb1
+        const LRESULT index = SendMessageA(types, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(type.c_str()));
+        SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        // Windows acts on the one, Wine on the other; a second notice changes nothing.
+        for (WORD code : {CBN_SELCHANGE, CBN_SELENDOK})
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0x470, code),
+                         reinterpret_cast<LPARAM>(types));
+        HWND edit = FileNameEdit(dialog);
+        visit->text = edit ? TextOf(edit) : std::string();
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        return true;
+    }));
+}
+
+TEST_F(Choices, SaveTypePickedInTheDialogNamesAndLaysOutTheFile) {
+    HWND w = WithPicture("photo.bmp", Picture(), kW, kH);
+    Scroll(w, 100);
+    const PackedPicture packed = Packed(ResultPixels(w));
+    HeaderNote note;
+    note.source = folder + "photo.bmp";
+    note.options.threshold = 100;
+    const struct {
+        const char* type;
+        const char* shown;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"C header, pages MSB on top (*.h)", "photo_1bpp.h",
+         EncodeCHeader(packed, "photo_1bpp", HeaderLayout::PagesMsb, note)},
+        {"LVGL 8 image (*.c)", "photo_1bpp.c",
+         EncodeLvgl(packed, "photo_1bpp", LvglVersion::V8, note)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Visit dialog;
+        AnswerWithType(c.type, &dialog);
+        Command(w, IDC_SAVE);
+        AwaitAnswer(dialog);
+        ASSERT_TRUE(dialog.seen);
+        EXPECT_EQ(dialog.text, c.shown);
+        EXPECT_EQ(ReadFileBytes(folder + c.shown), c.bytes);
+        EXPECT_EQ(Status(w), " Saved as " + Shortened(folder + c.shown));
+    }
 }
 
 TEST_F(Choices, BatchRunsByTheChoices) {

@@ -179,8 +179,11 @@ TEST(Save, WritesTheResultThroughTheDialog) {
     GetWindowRect(w, &main);
     EXPECT_EQ(dialog.rect.left, main.left);
     EXPECT_EQ(dialog.rect.top, main.top);
-    EXPECT_EQ(dialog.types, (std::vector<std::string>{"Bitmap (*.bmp)", "XBM bitmap (*.xbm)",
-                                                      "PBM bitmap (*.pbm)", "C header (*.h)"}));
+    EXPECT_EQ(dialog.types,
+              (std::vector<std::string>{
+                  "Bitmap (*.bmp)", "XBM bitmap (*.xbm)", "PBM bitmap (*.pbm)",
+                  "C header, rows (*.h)", "C header, rows LSB first (*.h)", "C header, pages (*.h)",
+                  "C header, pages MSB on top (*.h)", "LVGL 9 image (*.c)", "LVGL 8 image (*.c)"}));
     EXPECT_EQ(dialog.typeSelected, 0);
 
     const std::string target = folder + "photo_1bpp.bmp";

@@ -444,3 +444,48 @@ TEST(ConsoleRun, BatchWritesTheSameBytesAsConsoleRuns) {
 }
 
 } // namespace
+
+namespace {
+
+// The choices reach the encoder: the layout of a .h, the LVGL version of a .c and its size
+// limit (a side past 2047 for LVGL 8 is not written), and the automatic threshold in the
+// comment.
+TEST(ConsoleRun, HeaderAndLvglChoicesReachTheFile) {
+    StartTestServices();
+    const std::string folder = ScratchFolder("lvgl_choices");
+    const struct {
+        int width;
+        const char* target;
+        LvglVersion lvgl;
+        int status;
+        const char* told; // in the file
+    } cases[] = {
+        {2047, "at.c", LvglVersion::V8, 0, "const lv_img_dsc_t at = {"},
+        {2048, "past.c", LvglVersion::V8, 2, nullptr},
+        {2048, "nine.c", LvglVersion::V9, 0, "const lv_image_dsc_t nine = {"},
+        {16, "pages.h", LvglVersion::V8, 0, ", layout pages-msb */"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<uint32_t> px(static_cast<size_t>(c.width) * 2);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = i % 3 ? 0x00FFFFFFu : 0;
+        const std::string source = folder + "in.bmp";
+        WriteBmp32(source, c.width, 2, px);
+        ConvertChoices choices;
+        choices.lvgl = c.lvgl;
+        choices.layout = HeaderLayout::PagesMsb;
+        choices.automatic = true;
+        const std::string target = folder + c.target;
+        EXPECT_EQ(ConvertFile(source, target, choices).status, c.status);
+        const std::vector<uint8_t> file = ReadFileBytes(target);
+        if (!c.told) {
+            EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);
+            continue;
+        }
+        const std::string text(file.begin(), file.end());
+        EXPECT_NE(text.find(c.told), std::string::npos);
+        EXPECT_NE(text.find(", threshold auto ("), std::string::npos);
+    }
+}
+
+} // namespace
