@@ -420,7 +420,7 @@ def check_trailing_dots(args):
             continue
         path = str(folder / written)
         if written.endswith(".h"):
-            first, size, data = header_bytes(path, folder)
+            first, size, data = header_bytes(path)
             if size != f"{w} {h}" or data != row_bytes(w, h, white):
                 problems.append(f"{typed!r}: not the C header of the plain rule")
         elif written.endswith(".bmp"):
