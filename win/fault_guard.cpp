@@ -41,6 +41,25 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
     std::longjmp(guard->resume, 1);
 }
 
+// Makes a guard the thread's innermost for as long as it lives. Given back in a destructor,
+// the outer guard is the innermost again however the work ends: were a C++ exception to
+// leave the slot naming this guard, a later fault, even one outside any guard, would resume
+// in a frame that no longer exists.
+class Installed {
+  public:
+    Installed(DWORD slot, Guard& guard) : slot_(slot), guard_(guard) {
+        guard_.outer = static_cast<Guard*>(TlsGetValue(slot_));
+        TlsSetValue(slot_, &guard_);
+    }
+    ~Installed() { TlsSetValue(slot_, guard_.outer); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+  private:
+    DWORD slot_;
+    Guard& guard_;
+};
+
 // Runs work inside a guard; kept out of line so that its frame is the one resumed.
 __declspec(noinline) bool RunInside(Guard& guard, void (*work)(void*), void* context) {
     if (setjmp(guard.resume) != 0) return false;
@@ -63,11 +82,8 @@ bool RunGuarded(void (*work)(void*), void* context) {
         return true;
     }
     Guard guard;
-    guard.outer = static_cast<Guard*>(TlsGetValue(slot));
-    TlsSetValue(slot, &guard);
-    const bool finished = RunInside(guard, work, context);
-    TlsSetValue(slot, guard.outer);
-    return finished;
+    const Installed installed(slot, guard);
+    return RunInside(guard, work, context);
 }
 
 void EndQuietlyOnUnguardedFault() {
