@@ -12,7 +12,8 @@ struct Guard {
     Guard* outer;
 };
 
-// The innermost guard of each thread, in a thread-local slot.
+// The innermost guard of each thread, in a slot of its own: a fault resumes in a guard of
+// the thread it happened on, never in another thread's.
 DWORD GuardSlot() {
     static const DWORD slot = TlsAlloc();
     return slot;
@@ -28,7 +29,9 @@ bool IsFault(DWORD code) {
     case EXCEPTION_INT_OVERFLOW:
     case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
     case EXCEPTION_DATATYPE_MISALIGNMENT: return true;
-    default: return false; // a stack overflow, a breakpoint or a language exception
+    // A stack overflow leaves no stack safe to resume on; a breakpoint or a C++ exception is
+    // its own handlers' to deal with.
+    default: return false;
     }
 }
 
