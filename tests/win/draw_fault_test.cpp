@@ -34,6 +34,11 @@ Gdiplus::GpStatus WINGDIPAPI FaultingDrawImageRect(Gdiplus::GpGraphics*, Gdiplus
     return Gdiplus::Ok;
 }
 
+// A decoder that cannot make a picture of a pasted bitmap.
+Gdiplus::GpStatus WINGDIPAPI RefusingBitmapFromHBITMAP(HBITMAP, HPALETTE, Gdiplus::GpBitmap**) {
+    return Gdiplus::OutOfMemory;
+}
+
 // Points this program's import of a gdiplus.dll function at another function and returns the
 // one it pointed at (nullptr when the program does not import it): every call the program
 // makes goes through that slot.
@@ -192,13 +197,18 @@ TEST(DrawFault, APictureTheDecoderFaultsOnWhileGivingItsPixelsDidNotLoad) {
     const Shown none = ShownBy(window);
     CloseMainWindow(window);
 
+    // How the picture comes that the decoder faults on: a file loaded, a bitmap pasted, or the
+    // picture shown drawn again after a paste that could not be made a picture.
+    enum class Road { Load, Paste, DrawnAgain };
     const struct Case {
         const char* name;
         std::function<void(HWND)> before; // the window's state before the picture comes
-        std::string picture;              // loaded, or pasted when empty
+        Road road;
+        std::string picture; // the file loaded
     } cases[] = {
-        {"an opaque picture read into an empty window", [](HWND) {}, read},
-        {"a palette picture drawn over one shown", [&](HWND v) { DropOne(v, read); }, drawn},
+        {"an opaque picture read into an empty window", [](HWND) {}, Road::Load, read},
+        {"a palette picture drawn over one shown", [&](HWND v) { DropOne(v, read); }, Road::Load,
+         drawn},
         {"after the slider moved and a dithering and the automatic threshold were chosen",
          [&](HWND v) {
              DropOne(v, read);
@@ -208,8 +218,10 @@ TEST(DrawFault, APictureTheDecoderFaultsOnWhileGivingItsPixelsDidNotLoad) {
              PumpUntilIdle();
              MoveSlider(v, 40);
          },
-         drawn},
-        {"a pasted picture, over one shown", [&](HWND v) { DropOne(v, read); }, ""},
+         Road::Load, drawn},
+        {"a pasted picture, over one shown", [&](HWND v) { DropOne(v, read); }, Road::Paste, ""},
+        {"the picture shown, drawn again after a failed paste", [&](HWND v) { DropOne(v, drawn); },
+         Road::DrawnAgain, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,18 +233,26 @@ TEST(DrawFault, APictureTheDecoderFaultsOnWhileGivingItsPixelsDidNotLoad) {
         {
             FaultingPixels faulting;
             ASSERT_TRUE(faulting.inPlace());
-            if (c.picture.empty()) {
+            if (c.road == Road::Load) {
+                box = DropAnswering(window, c.picture);
+            } else {
+                void* making = nullptr;
+                if (c.road == Road::DrawnAgain) {
+                    making =
+                        ReplaceGdiplusImport("GdipCreateBitmapFromHBITMAP",
+                                             reinterpret_cast<void*>(RefusingBitmapFromHBITMAP));
+                    ASSERT_NE(making, nullptr);
+                }
                 ASSERT_TRUE(PutOnClipboard(CF_DIB, Dib32(w, h, greys)));
                 AnswerErrorBox(&box);
                 Command(window, IDC_PASTE);
                 PumpUntilIdle();
                 AwaitAnswer(box);
-            } else {
-                box = DropAnswering(window, c.picture);
+                if (making) ReplaceGdiplusImport("GdipCreateBitmapFromHBITMAP", making);
             }
         }
         EXPECT_TRUE(box.seen);
-        EXPECT_EQ(box.text, c.picture.empty() ? "Error pasting bitmap" : "Error loading image");
+        EXPECT_EQ(box.text, c.road == Road::Load ? "Error loading image" : "Error pasting bitmap");
         EXPECT_EQ(Status(window), " Ready");
         EXPECT_EQ(SourceImage, nullptr); // dropped, never drawn again
         EXPECT_EQ(CurrentFile, "");      // no picture left to name
