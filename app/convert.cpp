@@ -8,7 +8,6 @@
 #include "core/paths.h"
 #include "core/picture_size.h"
 #include "win/canvas.h"
-#include "win/fault_guard.h"
 #include "win/guards.h"
 #include "win/text.h"
 
@@ -122,7 +121,7 @@ bool PrepareOutput(OutputFormat format, int width, int height, Output& output, B
 bool ConvertPicture(const std::string& source, const ConvertChoices& choices, OutputFormat format,
                     Output& output, MonoOptions& applied) {
     ScopedImage picture;
-    if (!RunGuarded([&] { picture.reset(LoadPicture(source)); })) return false;
+    picture.reset(LoadPicture(source));
     int width = 0, height = 0;
     PictureSize(picture.get(), width, height);
     if (!picture || !PictureSizeAcceptable(width, height)) return false;

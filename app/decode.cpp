@@ -34,7 +34,8 @@ size_t ReadHeaderBytes(void* context, uint64_t offset, uint8_t* out, size_t size
 }
 
 // Makes one call into the decoder under the fault guard: its status, or GenericError with
-// faulted set when a fault ended it.
+// faulted set when a fault ended it. The guard leaves what the call held as it was; what to
+// do with the picture is AbandonPicture's rule.
 template <typename Call> GpStatus Decoding(Call call, bool& faulted) {
     GpStatus status = GenericError;
     if (!RunGuarded([&] { status = call(); })) faulted = true;
@@ -42,6 +43,8 @@ template <typename Call> GpStatus Decoding(Call call, bool& faulted) {
 }
 
 } // namespace
+
+void AbandonPicture(GpImage*) {}
 
 bool ReadFileDeclaredSize(const std::wstring& path, DeclaredSize& declared) {
     ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ,
@@ -63,11 +66,13 @@ Gdiplus::GpImage* LoadPicture(const std::string& path) {
     if (!ReadFileDeclaredSize(wide, declared) || !HeaderAllowsDecoding(declared)) return nullptr;
     GpImage* image = nullptr;
     bool faulted = false;
-    // A decoder fault leaves no picture (whatever it had made by then is given up).
-    if (Decoding([&] { return DllExports::GdipLoadImageFromFile(wide.c_str(), &image); },
-                 faulted) != Ok)
+    const GpStatus status =
+        Decoding([&] { return DllExports::GdipLoadImageFromFile(wide.c_str(), &image); }, faulted);
+    if (faulted) {
+        AbandonPicture(image); // whatever the decoder had made of it by then
         return nullptr;
-    return image;
+    }
+    return status == Ok ? image : nullptr;
 }
 
 void PictureSize(GpImage* image, int& width, int& height) {

@@ -10,6 +10,12 @@
 struct Canvas;
 struct DeclaredSize;
 
+// What becomes of a picture once the decoder faulted on it: it is abandoned, never disposed
+// nor drawn again. The fault may have left it, and any lock the decoder held, half changed,
+// and disposing it would run the decoder on that state outside any guard; the memory it
+// holds is the price, paid once for each such picture.
+void AbandonPicture(Gdiplus::GpImage* image);
+
 // Reads the size a picture file declares with ordinary reads of the few header bytes it needs.
 // False when the file cannot be opened or a read fails.
 bool ReadFileDeclaredSize(const std::wstring& path, DeclaredSize& declared);

@@ -5,25 +5,91 @@
 #include "app/state.h"
 #include "app/status.h"
 #include "app/views.h"
+#include "core/controls.h"
 #include "core/file_list.h"
 #include "core/ids.h"
+#include "core/layout.h"
 #include "core/paths.h"
+#include "win/canvas.h"
+#include "win/dialog.h"
 #include "win/guards.h"
 #include "win/text.h"
+#include "win/tooltip.h"
 
 using namespace Gdiplus;
+
+namespace {
+
+void ReportLoadFailure(HWND window) {
+    SetStatus(window, " Ready");
+    ShowErrorBox(window, "Error loading image");
+}
+
+// Draws SourceImage into the views. A fault inside the decoder while it gives the pixels
+// leaves a picture that cannot be trusted to draw again, and a blank result that would be
+// saved as if it were the picture's: the picture is abandoned and the window shows none.
+bool ShowSourceImage(HWND window) {
+    if (DrawSourceView(window)) return true;
+    AbandonPicture(TakeSourceImage());
+    ShowNoPicture(window);
+    return false;
+}
+
+} // namespace
+
+void CrossHatchViews(HWND window) {
+    for (int id : {IDC_SOURCE_VIEW, IDC_RESULT_VIEW}) {
+        HWND view = GetDlgItem(window, id);
+        Canvas* canvas = FitCanvasToView(view);
+        if (!canvas) continue;
+        ScopedGdiObject hatch(CreateHatchBrush(HS_DIAGCROSS, RGB(255, 255, 255)));
+        SetBkMode(canvas->dc, OPAQUE);
+        SetBkColor(canvas->dc, GetSysColor(COLOR_BTNFACE));
+        FillCanvas(*canvas, static_cast<HBRUSH>(hatch.get()));
+        RepaintView(view);
+    }
+}
+
+void ShowNoPicture(HWND window) {
+    CurrentFile.clear();
+    const int dpi = DialogDpi(window);
+    const WPARAM font = SendMessageW(window, WM_GETFONT, 0, 0);
+    for (const ControlSpec& c : kMainControls) {
+        const bool view = c.id == IDC_SOURCE_VIEW || c.id == IDC_RESULT_VIEW;
+        if (!view && c.id != IDC_SOURCE_CAPTION && c.id != IDC_RESULT_CAPTION && c.id != IDC_HELP &&
+            c.id != IDC_STATUS)
+            continue; // not moved by a picture's layout
+        const ::Rect r = ScaleRectForDpi({c.x, c.y, c.width, c.height}, dpi);
+        if (view) {
+            // Made again as at the start: a picture's views carry its scroll bars and links.
+            DestroyWindow(GetDlgItem(window, c.id));
+            HWND made = CreatePictureView(window, c.id, c.text, c.style, r.x, r.y, r.w, r.h,
+                                          c.id == IDC_SOURCE_VIEW);
+            if (made) SendMessageW(made, WM_SETFONT, font, FALSE);
+        } else {
+            SetWindowPos(GetDlgItem(window, c.id), nullptr, r.x, r.y, r.w, r.h,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    SetTooltip(GetDlgItem(window, IDC_RESULT_VIEW), kResultViewHint);
+    SetDialogClientSize(window, kMainClientWidth, kMainClientHeight);
+    CrossHatchViews(window);
+    InvalidateRect(window, nullptr, TRUE);
+}
 
 bool AcceptPicture(HWND window, GpImage* picture) {
     ScopedImage owned(picture);
     int width = 0, height = 0;
     PictureSize(picture, width, height);
     if (!picture || !FitViewsToPicture(window, width, height)) {
-        SetStatus(window, " Ready");
-        ShowErrorBox(window, "Error loading image");
+        ReportLoadFailure(window);
         return false;
     }
     ReplaceSourceImage(owned.release());
-    DrawSourceView(window);
+    if (!ShowSourceImage(window)) {
+        ReportLoadFailure(window);
+        return false;
+    }
     SetStatus(window, " Loaded " + ShortenPath(CurrentFile, AnsiIsUtf8()) + " (" +
                           std::to_string(width) + "x" + std::to_string(height) + ")");
     return true;
@@ -45,8 +111,8 @@ bool AdoptPastedBitmap(HWND window, HBITMAP pasted) {
         PictureSize(SourceImage, width, height);
         FitViewsToPicture(window, width, height);
     }
-    DrawSourceView(window);
-    return made;
+    const bool shown = ShowSourceImage(window);
+    return made && shown;
 }
 
 void EnablePictureCommands(HWND window) {
@@ -57,7 +123,8 @@ void EnablePictureCommands(HWND window) {
 void OnLoadFile(HWND window) {
     const std::string shown = CurrentFile;
     CurrentFile = StripTrailingSeparators(FileList);
+    // The name keeps naming the picture on screen; none when no picture is left.
     if (!AcceptPicture(window, LoadPicture(CurrentFile)))
-        CurrentFile = shown; // the name keeps naming the picture on screen
+        CurrentFile = SourceImage ? shown : std::string();
     EnablePictureCommands(window);
 }

@@ -75,12 +75,12 @@ int AutomaticThreshold(HWND dialog) {
     return OtsuThreshold(histogram);
 }
 
-void DrawSourceView(HWND window) {
+bool DrawSourceView(HWND window) {
     int width, height;
     PictureSize(SourceImage, width, height);
     HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
     if (Canvas* canvas = CanvasOf(view)) {
-        TakePicturePixels(SourceImage, *canvas, width, height);
+        if (!TakePicturePixels(SourceImage, *canvas, width, height)) return false;
         RepaintView(view);
     }
     if (CurrentChoices.automatic) {
@@ -89,6 +89,7 @@ void DrawSourceView(HWND window) {
     }
     RenderResult(window, ReadThreshold(window));
     EnableWindow(GetDlgItem(window, IDC_SAVE), TRUE);
+    return true;
 }
 
 void RenderResult(HWND dialog, int threshold) {
@@ -113,8 +114,8 @@ void RenderResult(HWND dialog, int threshold) {
             RenderByOptions(*source, *result, w, h, MonoOptionsFor(CurrentChoices, threshold));
         } else if (source->lumaGeneration != source->generation &&
                    source->directGeneration != source->generation) {
-            // The first conversion of a drawn picture goes straight from its pixels: a run
-            // that converts once (console, batch, a load) never needs more.
+            // A picture just drawn is converted straight from its pixels: the luminance
+            // plane would cost a pass of its own, and it pays only once the slider moves.
             if (whole) {
                 ThresholdInto(source->bits, count, threshold, result->bits);
             } else {

@@ -9,8 +9,11 @@ int ReadThreshold(HWND window);
 void SetThreshold(HWND window, int threshold);
 
 // Draws SourceImage into the source view, renders the result and enables saving. With the
-// automatic threshold chosen, the slider first moves to the picture's own.
-void DrawSourceView(HWND window);
+// automatic threshold chosen, the slider first moves to the picture's own. False when the
+// decoder faulted while giving the picture's pixels: then nothing past the source view's
+// background is drawn, the slider stays and saving is left as it was, for the caller to give
+// the picture up (the window's road: ShowSourceImage in picture.cpp).
+bool DrawSourceView(HWND window);
 
 // Converts the source view's canvas by the threshold into the result view's canvas: by the
 // plain rule, or as CurrentChoices ask.

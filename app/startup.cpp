@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/batch.h"
+#include "app/picture.h"
 #include "app/state.h"
 #include "core/controls.h"
 #include "core/file_list.h"
@@ -55,19 +56,6 @@ const char* StartWindowServices() {
     if (!StartComAndControls()) return "COM or the common controls could not be started";
     if (!StartPictureServices()) return "GDI+ could not be started";
     return nullptr;
-}
-
-void CrossHatchViews(HWND window) {
-    for (int id : {IDC_SOURCE_VIEW, IDC_RESULT_VIEW}) {
-        HWND view = GetDlgItem(window, id);
-        Canvas* canvas = FitCanvasToView(view);
-        if (!canvas) continue;
-        ScopedGdiObject hatch(CreateHatchBrush(HS_DIAGCROSS, RGB(255, 255, 255)));
-        SetBkMode(canvas->dc, OPAQUE);
-        SetBkColor(canvas->dc, GetSysColor(COLOR_BTNFACE));
-        FillCanvas(*canvas, static_cast<HBRUSH>(hatch.get()));
-        RepaintView(view);
-    }
 }
 
 namespace {

@@ -27,10 +27,6 @@ std::vector<std::u16string> CommandLineArguments(const wchar_t* commandLine);
 // files of its folder that it matches (ExpandPatterns).
 std::string FileListFromCommandLine(const wchar_t* commandLine);
 
-// Clears both picture views of the window to white cross-hatching on the button face, each
-// on a canvas the size of its client area.
-void CrossHatchViews(HWND window);
-
 // WM_INITDIALOG of the main window: drop target, cleared views, then the run mode.
 void OnMainInitDialog(HWND window);
 

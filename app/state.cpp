@@ -19,3 +19,9 @@ void ReplaceSourceImage(Gdiplus::GpImage* picture) {
     if (SourceImage && SourceImage != picture) Gdiplus::DllExports::GdipDisposeImage(SourceImage);
     SourceImage = picture;
 }
+
+Gdiplus::GpImage* TakeSourceImage() {
+    Gdiplus::GpImage* taken = SourceImage;
+    SourceImage = nullptr;
+    return taken;
+}

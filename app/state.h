@@ -40,3 +40,7 @@ extern ShellOpenFunction OpenLinkShell;
 // Makes the picture (or nothing) SourceImage and disposes of the previous one: the one
 // place where SourceImage changes.
 void ReplaceSourceImage(Gdiplus::GpImage* picture);
+
+// Hands SourceImage over to the caller, undisposed, and leaves none: for a picture that must
+// not be disposed (AbandonPicture).
+Gdiplus::GpImage* TakeSourceImage();

@@ -12,7 +12,8 @@ struct Guard {
     Guard* outer;
 };
 
-// The innermost guard of each thread, in a thread-local slot.
+// The innermost guard of each thread, in a slot of its own: a fault resumes in a guard of
+// the thread it happened on, never in another thread's.
 DWORD GuardSlot() {
     static const DWORD slot = TlsAlloc();
     return slot;
@@ -28,7 +29,9 @@ bool IsFault(DWORD code) {
     case EXCEPTION_INT_OVERFLOW:
     case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
     case EXCEPTION_DATATYPE_MISALIGNMENT: return true;
-    default: return false; // a stack overflow, a breakpoint or a language exception
+    // A stack overflow leaves no stack safe to resume on; a breakpoint or a C++ exception is
+    // its own handlers' to deal with.
+    default: return false;
     }
 }
 
@@ -40,6 +43,25 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
         return EXCEPTION_CONTINUE_SEARCH;
     std::longjmp(guard->resume, 1);
 }
+
+// Makes a guard the thread's innermost for as long as it lives. Given back in a destructor,
+// the outer guard is the innermost again however the work ends: were a C++ exception to
+// leave the slot naming this guard, a later fault, even one outside any guard, would resume
+// in a frame that no longer exists.
+class Installed {
+  public:
+    Installed(DWORD slot, Guard& guard) : slot_(slot), guard_(guard) {
+        guard_.outer = static_cast<Guard*>(TlsGetValue(slot_));
+        TlsSetValue(slot_, &guard_);
+    }
+    ~Installed() { TlsSetValue(slot_, guard_.outer); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+  private:
+    DWORD slot_;
+    Guard& guard_;
+};
 
 // Runs work inside a guard; kept out of line so that its frame is the one resumed.
 __declspec(noinline) bool RunInside(Guard& guard, void (*work)(void*), void* context) {
@@ -63,11 +85,8 @@ bool RunGuarded(void (*work)(void*), void* context) {
         return true;
     }
     Guard guard;
-    guard.outer = static_cast<Guard*>(TlsGetValue(slot));
-    TlsSetValue(slot, &guard);
-    const bool finished = RunInside(guard, work, context);
-    TlsSetValue(slot, guard.outer);
-    return finished;
+    const Installed installed(slot, guard);
+    return RunInside(guard, work, context);
 }
 
 void EndQuietlyOnUnguardedFault() {

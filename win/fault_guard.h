@@ -1,13 +1,16 @@
-// Running a piece of work that calls into code the program does not control (the picture
-// decoder) so that a fault inside it ends the work, not the process.
+// Running a piece of work that calls into code its caller does not control, so that a fault
+// inside it ends the work, not the process.
 #pragma once
 #include <type_traits>
 #include <utility>
 
 // Runs work(context) on the calling thread. True when it ran to its end; false when a
 // fault inside it (an access violation, an in-page error, an illegal instruction, an
-// integer division by zero) was caught and the work abandoned where it stood: what it had
-// allocated or locked by then stays so. Each thread has its own guard; guards nest.
+// integer division by zero) was caught and the work abandoned where it stood. The guard
+// releases nothing of what the work held then: whether to give that up or leave it is the
+// caller's decision, since only the caller knows what the work touches. A C++ exception is
+// no fault: it passes through to the caller, and the guard is gone once it has. Each thread
+// has its own guards; they nest.
 bool RunGuarded(void (*work)(void*), void* context);
 
 // The same for any callable.

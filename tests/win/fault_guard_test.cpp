@@ -1,5 +1,5 @@
 // Faults inside guarded work end the work, not the process: on each thread for itself, in
-// nested guards, and again and again.
+// nested guards, again and again, and after a C++ exception has passed through a guard.
 #include "win/fault_guard.h"
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,23 +76,56 @@ TEST(FaultGuard, ThreadsFaultingAtOnceEachResumeInTheirOwnGuard) {
     EXPECT_EQ(caught, kThreads * kRounds / 2);
 }
 
-// Run alone by the test below, in a process of its own: a fault outside any guard.
+// Run alone by the test below, each in a process of its own (a guard left naming a frame
+// that is gone would resume there, and the process would not end well): faults outside any
+// guard and in an outer one, before and after a C++ exception left a guard.
 TEST(FaultGuard, DISABLED_UnguardedFault) {
     EndQuietlyOnUnguardedFault();
     ReadNowhere();
 }
 
-// A fault no guard catches ends the process with the fault's code as its status, with no
-// crash text and no debugger (which would wait for an answer).
-TEST(FaultGuard, AnUnguardedFaultEndsTheProcessQuietly) {
+TEST(FaultGuard, DISABLED_UnguardedFaultAfterAnExceptionLeftAGuard) {
+    EndQuietlyOnUnguardedFault();
+    try {
+        RunGuarded([] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {}
+    ReadNowhere();
+}
+
+TEST(FaultGuard, DISABLED_FaultInTheOuterGuardAfterAnExceptionLeftTheInnerOne) {
+    EndQuietlyOnUnguardedFault();
+    bool thrown = false, outerGoesOn = false;
+    EXPECT_FALSE(RunGuarded([&] {
+        try {
+            RunGuarded([] { throw std::bad_alloc(); });
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        outerGoesOn = true;
+        ReadNowhere();
+    }));
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(outerGoesOn);
+}
+
+struct ChildRun {
+    bool ended = false;
+    DWORD status = 0;
+    std::string output;
+};
+
+// Runs one test of this program in a process of its own. Its few lines fit the pipe: it is
+// awaited first, so that a debugger holding it cannot stall the test.
+ChildRun RunAlone(const std::string& test) {
+    ChildRun run;
     wchar_t self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    if (GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return run;
     std::wstring command = std::wstring(L"\"") + self +
-                           L"\" --gtest_also_run_disabled_tests "
-                           L"--gtest_filter=FaultGuard.DISABLED_UnguardedFault";
+                           L"\" --gtest_also_run_disabled_tests --gtest_filter=" +
+                           std::wstring(test.begin(), test.end());
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW start{};
     start.cb = sizeof start;
@@ -100,28 +134,45 @@ TEST(FaultGuard, AnUnguardedFaultEndsTheProcessQuietly) {
     start.hStdOutput = writeEnd;
     start.hStdError = writeEnd;
     PROCESS_INFORMATION child{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                               &start, &child));
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &start, &child);
     CloseHandle(writeEnd);
-    // Its few lines fit the pipe: it is awaited first, so that a debugger holding it cannot
-    // stall the test.
-    const bool ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
-    if (!ended) TerminateProcess(child.hProcess, 1);
-    std::string output;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ended && PeekNamedPipe(readEnd, nullptr, 0, nullptr, &read, nullptr) && read > 0 &&
-           ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr))
-        output.append(buffer, read);
+    if (started) {
+        run.ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
+        if (!run.ended) TerminateProcess(child.hProcess, 1);
+        char buffer[4096];
+        DWORD read = 0;
+        while (run.ended && PeekNamedPipe(readEnd, nullptr, 0, nullptr, &read, nullptr) &&
+               read > 0 && ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr))
+            run.output.append(buffer, read);
+        GetExitCodeProcess(child.hProcess, &run.status);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+    }
     CloseHandle(readEnd);
-    DWORD status = 0;
-    GetExitCodeProcess(child.hProcess, &status);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(status, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
-    EXPECT_EQ(output.find("nhandled"), std::string::npos) << output;
-    EXPECT_NE(output.find("DISABLED_UnguardedFault"), std::string::npos) << output; // it ran
+    return run;
+}
+
+// A fault no guard catches ends the process with the fault's code as its status, with no
+// crash text and no debugger (which would wait for an answer); one inside a guard ends only
+// the guarded work. A C++ exception that left a guard earlier changes neither.
+TEST(FaultGuard, EachFaultEndsWhatItShouldInAProcessOfItsOwn) {
+    const struct {
+        const char* test;
+        DWORD status;
+    } cases[] = {
+        {"DISABLED_UnguardedFault", EXCEPTION_ACCESS_VIOLATION},
+        {"DISABLED_UnguardedFaultAfterAnExceptionLeftAGuard", EXCEPTION_ACCESS_VIOLATION},
+        {"DISABLED_FaultInTheOuterGuardAfterAnExceptionLeftTheInnerOne", 0}, // it passed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        const ChildRun run = RunAlone(std::string("FaultGuard.") + c.test);
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.status, c.status) << std::hex << run.status;
+        EXPECT_EQ(run.output.find("nhandled"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.test), std::string::npos) << run.output; // it ran
+    }
 }
 
 } // namespace
