@@ -852,6 +852,33 @@ TEST_F(BatchTest, SpellingsOfOneFileAreOneName) {
     }
 }
 
+// A folder that tells letter case apart (under Wine, any Linux folder) holding A2.bmp and
+// a2.bmp: two pictures, whose results A2_1bpp.bmp and a2_1bpp.bmp are one name. The first
+// keeps its result; the second is a conversion error and writes nothing over it.
+TEST_F(BatchTest, PicturesWhoseNamesDifferInCaseOnlyWriteOneResult) {
+    const Picture upper = MakePicture(folder + "A2.bmp", 6, 5, 61);
+    const Picture lower = MakePicture(folder + "other.bmp", 6, 5, 62);
+    ASSERT_NE(ExpectedFile(upper, 128), ExpectedFile(lower, 128));
+    const std::string unixFolder = UnixPath(folder);
+    ASSERT_FALSE(unixFolder.empty());
+    const std::string lowerName = folder + "a2.bmp";
+    ASSERT_TRUE(RunUnix("Z:\\bin\\mv " + unixFolder + "other.bmp " + unixFolder + "a2.bmp"));
+    ASSERT_TRUE(PumpUntil([&] { return !FileExists(lower.path); }));
+    const auto sortedFiles = [&] {
+        std::vector<std::string> names = FilesIn(folder);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(sortedFiles(), (std::vector<std::string>{"A2.bmp", "a2.bmp"}));
+    OpenBatch({upper.path, lowerName});
+    Save();
+    EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 1 are ko");
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0], "Error converting " + lowerName);
+    EXPECT_EQ(ReadFileBytes(ResultOf(upper)), ExpectedFile(upper, 128));
+    EXPECT_EQ(sortedFiles(), (std::vector<std::string>{"A2.bmp", "A2_1bpp.bmp", "a2.bmp"}));
+}
+
 // Names the rule must not refuse: a later source that does not exist protects nothing, a
 // source given twice is converted twice, and a file that is no picture fails as one.
 TEST_F(BatchTest, WhatTheNameRuleLeavesAlone) {
