@@ -14,6 +14,8 @@
 #include "core/ids.h"
 #include "win/text.h"
 #include "app/batch.h"
+#include "app/batch_run.h"
+#include "app/convert.h"
 #include "win/files.h"
 #include "win/tooltip.h"
 
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -559,6 +562,68 @@ TEST_F(BatchTest, CloseDuringTheRunEndsItAfterThePicturesInWork) {
     Save();
     EXPECT_EQ(Status(),
               " Converting finished : " + std::to_string(count) + " bitmaps are ok / 0 are ko");
+}
+
+// A worker that does not return, as one stuck on a lock an abandoned decoder call left
+// taken: after its time its picture is an error loading, no other picture is decoded (those
+// still to come are errors loading too), and the run ends without waiting for it.
+struct StuckWorker {
+    static HANDLE release;
+    static std::mutex lock;
+    static std::vector<std::string> begun;
+    static BatchOutcome Work(const BatchJob& job) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            begun.push_back(job.source);
+        }
+        if (job.source.find("stuck") != std::string::npos) {
+            WaitForSingleObject(release, INFINITE);
+            return BatchOutcome::NotLoaded;
+        }
+        return ConvertFile(job.source, job.target, job.choices).status == 0
+                   ? BatchOutcome::Created
+                   : BatchOutcome::NotLoaded;
+    }
+};
+HANDLE StuckWorker::release = nullptr;
+std::mutex StuckWorker::lock;
+std::vector<std::string> StuckWorker::begun;
+
+TEST_F(BatchTest, AWorkerPastItsTimeIsALoadErrorAndTheRunEndsWithoutIt) {
+    const Picture first = MakePicture(folder + "first.bmp", 6, 6, 71);
+    const Picture stuck = MakePicture(folder + "stuck.bmp", 6, 6, 72);
+    const Picture third = MakePicture(folder + "third.bmp", 6, 6, 73);
+    const Picture fourth = MakePicture(folder + "fourth.bmp", 6, 6, 74);
+    StuckWorker::release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(StuckWorker::release);
+    StuckWorker::begun.clear();
+    OpenBatch({first.path, stuck.path, third.path, fourth.path});
+    BatchLimits limits;
+    limits.workers = 1; // the pictures after the stuck one wait for it
+    limits.budgetBytes = int64_t{1} << 30;
+    limits.baseMilliseconds = 400;
+    limits.millisecondsPerMegapixel = 0;
+    const ULONGLONG start = GetTickCount64();
+    RunBatchWith(window, StuckWorker::Work, limits);
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_GE(took, 400u);
+    EXPECT_LT(took, 10000u);
+    EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 3 are ko");
+    PumpUntil([] { return !g_boxes.logTexts.empty(); });
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0], "Error loading " + stuck.path + "\rError loading " + third.path +
+                                       "\rError loading " + fourth.path);
+    EXPECT_EQ(ReadFileBytes(ResultOf(first)), ExpectedFile(first, 128));
+    for (const Picture* p : {&stuck, &third, &fourth}) EXPECT_FALSE(FileExists(ResultOf(*p)));
+    {
+        std::lock_guard<std::mutex> hold(StuckWorker::lock);
+        EXPECT_EQ(StuckWorker::begun, (std::vector<std::string>{first.path, stuck.path}));
+    }
+    EXPECT_EQ(CurrentFile, "");
+    // The stuck worker, let go after the run, returns into what the run shared with it.
+    SetEvent(StuckWorker::release);
+    Sleep(100);
+    CloseHandle(StuckWorker::release);
 }
 
 // The compact layout, reached from the start and from a picture on screen.
