@@ -28,6 +28,7 @@ namespace {
 // stuck past the end of the run still has somewhere to write.
 struct Slot {
     BatchJob job;
+    int64_t pixels = -1; // as its header declares, once read (0: not known)
     BatchOutcome outcome = BatchOutcome::Missing;
     std::atomic<bool> finished{false};
 };

@@ -20,9 +20,11 @@
 // What a decoded pixel costs while a picture is in work (the decoder's 32-bit pixels).
 constexpr int64_t kBatchBytesPerPixel = 4;
 
-// The decoded bytes that this machine's workers turn into speed, per processor: past about
-// this much in work at once a batch of large pictures gains no time and only takes memory.
-constexpr int64_t kBatchBytesPerProcessor = int64_t{12} << 20;
+// The decoded bytes in work that a processor is given. Measured on a 15-processor machine, a
+// batch of 12-megapixel pictures stops gaining speed at about 8 in work at once (25 MiB a
+// processor), but each takes about 1.5 times its decoded size while in work, and 8 at once
+// peak above 400 MiB: memory wins, and 16 MiB a processor keeps 5 in work there.
+constexpr int64_t kBatchBytesPerProcessor = int64_t{16} << 20;
 
 // The decoded bytes a run may hold in work at once: a quarter of the physical memory
 // available when the run starts, and no more than the processors can use. A picture larger
