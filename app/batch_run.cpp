@@ -100,9 +100,9 @@ void HandOut(BatchSchedule& schedule, const Slots& slots, FolderCache& folders, 
     size_t i = 0;
     while (NextBatchCandidate(schedule, i)) {
         const std::shared_ptr<Slot>& slot = slots[i];
+        if (slot->pixels < 0) slot->pixels = PixelsOf(slot->job.source);
         // The result's key is taken anew at each try: a result written since has an identity.
-        if (!HandOutBatchPicture(schedule, i, KeyOf(slot->job.target, folders),
-                                 PixelsOf(slot->job.source),
+        if (!HandOutBatchPicture(schedule, i, KeyOf(slot->job.target, folders), slot->pixels,
                                  static_cast<int64_t>(GetTickCount64())))
             return;
         slot->job.write = BatchMayWriteResult(schedule, i);
