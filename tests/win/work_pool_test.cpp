@@ -37,8 +37,7 @@ TEST(WorkPool, LeftWorkDoesNotHoldItsEnd) {
     // Should the pool wait for the stuck work after all, this lets it go after 3 s, so that
     // the test fails instead of hanging.
     std::thread watchdog([release] {
-        Sleep(3000);
-        SetEvent(release);
+        if (WaitForSingleObject(release, 3000) == WAIT_TIMEOUT) SetEvent(release);
     });
     {
         WorkPool pool(2);
@@ -59,6 +58,7 @@ TEST(WorkPool, LeftWorkDoesNotHoldItsEnd) {
     }
     EXPECT_LT(GetTickCount64() - ended, 1000u);
     EXPECT_FALSE(returned->load());
+    SetEvent(release);
     watchdog.join();
     const ULONGLONG start = GetTickCount64();
     while (!returned->load() && GetTickCount64() - start < 5000) Sleep(10);
