@@ -1,5 +1,7 @@
 // The batch run: every name of FileList converted next to its source.
 #pragma once
+#include "core/batch_schedule.h"
+
 #include <windows.h>
 
 // WM_BATCH_FILES: the compact batch layout.
@@ -17,3 +19,7 @@ bool BatchRunning();
 
 // How many pictures a run converts at once at most: one a processor.
 int BatchWorkers();
+
+// The limits of the program's runs over many pictures: one worker a processor, the memory
+// budget of the physical memory available now, and each worker's time.
+BatchLimits BatchRunLimits();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A batch run from Save to the summary, in the window (bench/win_batch.cpp: the main window
 # with the names and Save pressed once; it prints the milliseconds of the run), paired with
-# the same run of an earlier build, and PIL converting the same files in one Python process
+# the same run of an earlier build, each with its peak memory (the process's largest resident
+# set, /usr/bin/time's %M), and PIL converting the same files in one Python process
 # by the same rule (its own figure for the same span: from the first file opened to the last
 # result written). Two sets: 100 small PNGs (128 x 64) and 12 copies of a 12-megapixel
 # photo-like PNG (gradients, noise and hard edges). Runs alternate between the builds in
@@ -54,7 +55,12 @@ PY
 start_display
 start_wine
 trap 'stop_wine; stop_display' EXIT
-ms() { "$@" | tr -d '\r' | sed -n 's/^\([0-9.]*\) ms.*/\1/p' | head -1; }
+# "MILLISECONDS PEAK_KIB" of one run.
+ms() {
+  local t
+  t=$(/usr/bin/time -f '%M' -o "$WORK/peak" "$@" | tr -d '\r' | sed -n 's/^\([0-9.]*\) ms.*/\1/p' | head -1)
+  echo "$t:$(tail -1 "$WORK/peak")"
+}
 for set in $SETS; do
   cd "$WORK/$set"
   names=$(ls [pl][0-9]*.png | grep -v _ | tr '\n' ' ')
@@ -69,11 +75,15 @@ for set in $SETS; do
   /usr/bin/python3 - "$set" "$n" "${new[*]}" "${base[*]:-}" "${pil[*]}" <<'PY'
 import statistics, sys
 kind, n, new, base, pil = sys.argv[1:]
-med = lambda s: statistics.median(float(x) for x in s.split()) if s.strip() else None
-new, base, pil = med(new), med(base), med(pil)
-line = f"batch of {n} {kind} PNGs, Save to summary (medians): new {new:.0f} ms"
-if base: line += f", baseline {base:.0f} ms, new / baseline {new / base:.2f}"
-line += f"; PIL in one process {pil:.0f} ms, new / PIL {new / pil:.2f}"
+def med(s, part):
+    return statistics.median(float(x.split(":")[part]) for x in s.split()) if s.strip() else None
+line = f"batch of {n} {kind} PNGs, Save to summary (medians): new {med(new, 0):.0f} ms"
+line += f", peak {med(new, 1) / 1024:.0f} MiB"
+if base.strip():
+    line += f"; baseline {med(base, 0):.0f} ms, peak {med(base, 1) / 1024:.0f} MiB"
+    line += f"; new / baseline: time {med(new, 0) / med(base, 0):.2f}"
+    line += f", peak {med(new, 1) / med(base, 1):.2f}"
+line += f"; PIL in one process {med(pil, 0):.0f} ms, peak {med(pil, 1) / 1024:.0f} MiB"
 print(line)
 PY
 done

@@ -6,6 +6,14 @@ bool SameFile(const NameKey& a, const NameKey& b) {
     return (!a.file.empty() && a.file == b.file) || (!a.name.empty() && a.name == b.name);
 }
 
+// Whether two sources are one picture named twice. Two existing files are told apart by
+// their identities alone: in a folder that tells letter case apart, A2.png and a2.png are two
+// pictures although their folded names agree.
+bool SameSource(const NameKey& a, const NameKey& b) {
+    if (!a.file.empty() && !b.file.empty()) return a.file == b.file;
+    return SameFile(a, b);
+}
+
 BatchNames StartBatchNames(const std::vector<NameKey>& sources) {
     BatchNames names;
     names.sources = sources;
@@ -21,7 +29,8 @@ bool BatchTargetBusy(const BatchNames& names, const NameKey& target) {
 bool BatchMayWrite(const BatchNames& names, size_t index, const NameKey& target) {
     const NameKey& source = names.sources[index];
     for (const BatchUse& w : names.written)
-        if (SameFile(w.target, target) && !SameFile(names.sources[w.picture], source)) return false;
+        if (SameFile(w.target, target) && !SameSource(names.sources[w.picture], source))
+            return false;
     for (size_t later = index + 1; later < names.sources.size(); ++later)
         if (SameFile(names.sources[later], target)) return false;
     return true;

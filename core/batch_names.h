@@ -23,6 +23,11 @@ struct NameKey {
 // folder and last part.
 bool SameFile(const NameKey& a, const NameKey& b);
 
+// True when two sources are one picture: by their identities alone when both have one,
+// otherwise as SameFile. Results are always compared by SameFile, so that two results whose
+// names differ only in letter case count as one file in any folder.
+bool SameSource(const NameKey& a, const NameKey& b);
+
 struct BatchUse {
     size_t picture = 0; // the source's place in the run (0-based)
     NameKey target;

@@ -24,6 +24,10 @@ TEST(BatchNames, SameFileByIdentityOrByName) {
     EXPECT_FALSE(SameFile(File("v1f7", "d\\A.PNG"), File("v1f8", "d\\B.PNG")));
     EXPECT_FALSE(SameFile(Absent(""), Absent(""))); // nothing known is nothing equal
     EXPECT_FALSE(SameFile(kNoSource, kNoSource));
+    // Sources that both exist are one picture only when they are one file.
+    EXPECT_FALSE(SameSource(File("u", "d\\A2.PNG"), File("l", "d\\A2.PNG")));
+    EXPECT_TRUE(SameSource(File("u", "d\\A2.PNG"), File("u", "e\\A2~1.PNG")));
+    EXPECT_TRUE(SameSource(Absent("d\\A2.PNG"), File("u", "d\\A2.PNG")));
 }
 
 struct BatchRun {
@@ -86,6 +90,11 @@ const std::vector<BatchRun>& Runs() {
          {Absent("A_1BPP.BMP"), File("w", "X\\A_1BPP.BMP")},
          {},
          {true, true}}, // different names, different identities: different files
+        {"two files whose names differ only in letter case (a folder that tells case apart)",
+         {File("u", "A2.PNG"), File("l", "A2.PNG")},
+         {Absent("A2_1BPP.BMP"), Absent("A2_1BPP.BMP")},
+         {},
+         {true, false}}, // two pictures, and their results one name
     };
     return runs;
 }

@@ -14,6 +14,8 @@
 #include "core/ids.h"
 #include "win/text.h"
 #include "app/batch.h"
+#include "app/batch_run.h"
+#include "app/convert.h"
 #include "win/files.h"
 #include "win/tooltip.h"
 
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -561,6 +564,68 @@ TEST_F(BatchTest, CloseDuringTheRunEndsItAfterThePicturesInWork) {
               " Converting finished : " + std::to_string(count) + " bitmaps are ok / 0 are ko");
 }
 
+// A worker that does not return, as one stuck on a lock an abandoned decoder call left
+// taken: after its time its picture is an error loading, no other picture is decoded (those
+// still to come are errors loading too), and the run ends without waiting for it.
+struct StuckWorker {
+    static HANDLE release;
+    static std::mutex lock;
+    static std::vector<std::string> begun;
+    static BatchOutcome Work(const BatchJob& job) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            begun.push_back(job.source);
+        }
+        if (job.source.find("stuck") != std::string::npos) {
+            WaitForSingleObject(release, INFINITE);
+            return BatchOutcome::NotLoaded;
+        }
+        return ConvertFile(job.source, job.target, job.choices).status == 0
+                   ? BatchOutcome::Created
+                   : BatchOutcome::NotLoaded;
+    }
+};
+HANDLE StuckWorker::release = nullptr;
+std::mutex StuckWorker::lock;
+std::vector<std::string> StuckWorker::begun;
+
+TEST_F(BatchTest, AWorkerPastItsTimeIsALoadErrorAndTheRunEndsWithoutIt) {
+    const Picture first = MakePicture(folder + "first.bmp", 6, 6, 71);
+    const Picture stuck = MakePicture(folder + "stuck.bmp", 6, 6, 72);
+    const Picture third = MakePicture(folder + "third.bmp", 6, 6, 73);
+    const Picture fourth = MakePicture(folder + "fourth.bmp", 6, 6, 74);
+    StuckWorker::release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(StuckWorker::release);
+    StuckWorker::begun.clear();
+    OpenBatch({first.path, stuck.path, third.path, fourth.path});
+    BatchLimits limits;
+    limits.workers = 1; // the pictures after the stuck one wait for it
+    limits.budgetBytes = int64_t{1} << 30;
+    limits.baseMilliseconds = 400;
+    limits.millisecondsPerMegapixel = 0;
+    const ULONGLONG start = GetTickCount64();
+    RunBatchWith(window, StuckWorker::Work, limits);
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_GE(took, 400u);
+    EXPECT_LT(took, 10000u);
+    EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 3 are ko");
+    PumpUntil([] { return !g_boxes.logTexts.empty(); });
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0], "Error loading " + stuck.path + "\rError loading " + third.path +
+                                       "\rError loading " + fourth.path);
+    EXPECT_EQ(ReadFileBytes(ResultOf(first)), ExpectedFile(first, 128));
+    for (const Picture* p : {&stuck, &third, &fourth}) EXPECT_FALSE(FileExists(ResultOf(*p)));
+    {
+        std::lock_guard<std::mutex> hold(StuckWorker::lock);
+        EXPECT_EQ(StuckWorker::begun, (std::vector<std::string>{first.path, stuck.path}));
+    }
+    EXPECT_EQ(CurrentFile, "");
+    // The stuck worker, let go after the run, returns into what the run shared with it.
+    SetEvent(StuckWorker::release);
+    Sleep(100);
+    CloseHandle(StuckWorker::release);
+}
+
 // The compact layout, reached from the start and from a picture on screen.
 TEST_F(BatchTest, BatchLayoutRectanglesAndButtons) {
     const Picture one = MakePicture(folder + "one.bmp", 300, 200, 40);
@@ -850,6 +915,33 @@ TEST_F(BatchTest, SpellingsOfOneFileAreOneName) {
         CloseMainWindow(window);
         window = nullptr;
     }
+}
+
+// A folder that tells letter case apart (under Wine, any Linux folder) holding A2.bmp and
+// a2.bmp: two pictures, whose results A2_1bpp.bmp and a2_1bpp.bmp are one name. The first
+// keeps its result; the second is a conversion error and writes nothing over it.
+TEST_F(BatchTest, PicturesWhoseNamesDifferInCaseOnlyWriteOneResult) {
+    const Picture upper = MakePicture(folder + "A2.bmp", 6, 5, 61);
+    const Picture lower = MakePicture(folder + "other.bmp", 6, 5, 62);
+    ASSERT_NE(ExpectedFile(upper, 128), ExpectedFile(lower, 128));
+    const std::string unixFolder = UnixPath(folder);
+    ASSERT_FALSE(unixFolder.empty());
+    const std::string lowerName = folder + "a2.bmp";
+    ASSERT_TRUE(RunUnix("Z:\\bin\\mv " + unixFolder + "other.bmp " + unixFolder + "a2.bmp"));
+    ASSERT_TRUE(PumpUntil([&] { return !FileExists(lower.path); }));
+    const auto sortedFiles = [&] {
+        std::vector<std::string> names = FilesIn(folder);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(sortedFiles(), (std::vector<std::string>{"A2.bmp", "a2.bmp"}));
+    OpenBatch({upper.path, lowerName});
+    Save();
+    EXPECT_EQ(Status(), " Converting finished : 1 bitmaps are ok / 1 are ko");
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0], "Error converting " + lowerName);
+    EXPECT_EQ(ReadFileBytes(ResultOf(upper)), ExpectedFile(upper, 128));
+    EXPECT_EQ(sortedFiles(), (std::vector<std::string>{"A2.bmp", "A2_1bpp.bmp", "a2.bmp"}));
 }
 
 // Names the rule must not refuse: a later source that does not exist protects nothing, a

@@ -1,0 +1,190 @@
+#include "app/batch_run.h"
+
+#include "app/decode.h"
+#include "app/render.h"
+#include "app/state.h"
+#include "app/status.h"
+#include "core/batch_names.h"
+#include "core/choices.h"
+#include "core/file_list.h"
+#include "core/paths.h"
+#include "core/picture_header.h"
+#include "core/picture_size.h"
+#include "core/text.h"
+#include "win/dialog.h"
+#include "win/file_identity.h"
+#include "win/files.h"
+#include "win/text.h"
+#include "win/work_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A picture's job and what its worker found. It is shared with the worker: a worker left
+// stuck past the end of the run still has somewhere to write.
+struct Slot {
+    BatchJob job;
+    int64_t pixels = -1; // as its header declares, once read (0: not known)
+    BatchOutcome outcome = BatchOutcome::Missing;
+    std::atomic<bool> finished{false};
+};
+using Slots = std::vector<std::shared_ptr<Slot>>;
+
+// The pixels the file's header declares, or 0 when its first bytes do not tell.
+int64_t PixelsOf(const std::string& source) {
+    DeclaredSize d;
+    if (!ReadFileDeclaredSize(AnsiToWide(source), d) || !d.known || d.width <= 0 || d.height <= 0 ||
+        !PictureSizeAcceptable(d.width, d.height))
+        return 0;
+    return std::max(d.width * d.height, d.decodedPixels);
+}
+
+// How the run compares a name with the others.
+NameKey KeyOf(const std::string& name, FolderCache& folders) {
+    std::wstring full = FullPathOf(AnsiToWide(name));
+    if (full.empty()) full = AnsiToWide(name);
+    return NameKeyOf(full, folders);
+}
+
+// The names as they were when Save was pressed, with the identity of every source taken at
+// the start, so that a result of the run is not taken for a source it was not. A name that
+// reaches no file, or cannot reach the file system whole, is decided at once.
+BatchSchedule StartRun(const std::string& names, const ConvertChoices& choices, bool utf8,
+                       const BatchLimits& limits, FolderCache& folders, Slots& slots) {
+    const size_t count = static_cast<size_t>(CountNames(names));
+    std::vector<NameKey> sourceKeys(count);
+    std::vector<BatchOutcome> decided(count, BatchOutcome::Created); // Created: not decided
+    for (size_t i = 0; i < count; ++i) {
+        slots.push_back(std::make_shared<Slot>());
+        BatchJob& job = slots.back()->job;
+        job.source = NameAt(names, static_cast<int>(i + 1));
+        job.target = TargetName(job.source);
+        job.choices = choices;
+        if (!NameCarriedWhole(job.source, utf8))
+            decided[i] = BatchOutcome::NotLoaded;
+        else if (FileExists(job.source))
+            sourceKeys[i] = KeyOf(job.source, folders);
+        else
+            decided[i] = BatchOutcome::Missing;
+    }
+    BatchSchedule schedule = StartBatchSchedule(sourceKeys, limits);
+    for (size_t i = 0; i < count; ++i)
+        if (decided[i] != BatchOutcome::Created) SettleBatchPicture(schedule, i, decided[i]);
+    return schedule;
+}
+
+// How many workers the run can use.
+int WorkersFor(const BatchSchedule& schedule) {
+    const auto waiting =
+        std::count_if(schedule.items.begin(), schedule.items.end(),
+                      [](const BatchItem& item) { return item.state == BatchState::Waiting; });
+    return static_cast<int>(std::min<int64_t>(schedule.limits.workers, waiting));
+}
+
+// The pictures finished since the last look, in whatever order they finished.
+void Collect(BatchSchedule& schedule, const Slots& slots) {
+    for (size_t i = schedule.reported; i < schedule.next; ++i)
+        if (schedule.items[i].state == BatchState::InWork &&
+            slots[i]->finished.load(std::memory_order_acquire))
+            FinishBatchPicture(schedule, i, slots[i]->outcome);
+}
+
+// The next pictures, in list order, each once nothing in work touches its result's file and
+// there is room for it.
+void HandOut(BatchSchedule& schedule, const Slots& slots, FolderCache& folders, WorkPool& pool,
+             BatchWorker worker) {
+    size_t i = 0;
+    while (NextBatchCandidate(schedule, i)) {
+        const std::shared_ptr<Slot>& slot = slots[i];
+        if (slot->pixels < 0) slot->pixels = PixelsOf(slot->job.source);
+        // The result's key is taken anew at each try: a result written since has an identity.
+        if (!HandOutBatchPicture(schedule, i, KeyOf(slot->job.target, folders), slot->pixels,
+                                 static_cast<int64_t>(GetTickCount64())))
+            return;
+        slot->job.write = BatchMayWriteResult(schedule, i);
+        CurrentFile = slot->job.source;
+        pool.Run([slot, worker] {
+            slot->outcome = worker(slot->job);
+            slot->finished.store(true, std::memory_order_release);
+        });
+    }
+}
+
+// The outcomes known, in list order.
+void Report(BatchSchedule& schedule, const Slots& slots, HWND window, bool open, bool utf8,
+            BatchTally& tally) {
+    size_t i = 0;
+    while (NextBatchReport(schedule, i)) {
+        if (!open) continue; // the window is gone: nothing left to report to
+        const BatchJob& job = slots[i]->job;
+        const std::string status =
+            RecordBatchOutcome(tally, schedule.items[i].outcome, job.source, job.target, utf8);
+        if (!status.empty()) SetStatus(window, status);
+    }
+}
+
+// Waits for a worker to finish, for the window's input while it is open, or for the next
+// worker's time to run out.
+void Wait(WorkPool& pool, const BatchSchedule& schedule, bool open) {
+    const int64_t deadline = NextBatchDeadline(schedule);
+    DWORD timeout = INFINITE;
+    if (deadline >= 0)
+        timeout = static_cast<DWORD>(std::clamp<int64_t>(
+            deadline - static_cast<int64_t>(GetTickCount64()), 0, INFINITE - 1));
+    pool.Wait(open, timeout);
+}
+
+} // namespace
+
+void RunBatchWith(HWND window, BatchWorker worker, const BatchLimits& limits) {
+    // The choices of the window when Save was pressed: the threshold, the dithering, invert,
+    // and the automatic threshold, found for each picture on its own. Nothing the user does
+    // during the run changes the list it works through, nor its choices.
+    ConvertChoices choices;
+    choices.mono = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
+    choices.automatic = CurrentChoices.automatic;
+    const bool utf8 = AnsiIsUtf8();
+    FolderCache folders;
+    Slots slots;
+    BatchSchedule schedule = StartRun(FileList, choices, utf8, limits, folders, slots);
+
+    BatchTally tally;
+    bool open = true;
+    {
+        WorkPool pool(WorkersFor(schedule));
+        for (;;) {
+            Collect(schedule, slots);
+            Report(schedule, slots, window, open, utf8, tally);
+            HandOut(schedule, slots, folders, pool, worker);
+            if (BatchFinished(schedule)) break;
+            // The window is served while the workers go on. A close of the main window
+            // destroys it: the run then finishes the pictures in work and begins no other,
+            // touching the window no more.
+            Wait(pool, schedule, open);
+            // A worker stuck past its time is left behind: the run, and the process, end
+            // without it.
+            if (CheckBatchDeadlines(schedule, static_cast<int64_t>(GetTickCount64())))
+                pool.LeaveUnfinished();
+            if (open) {
+                PumpWaitingMessages();
+                open = IsWindow(window) != FALSE;
+                if (!open) StopBatch(schedule);
+            }
+        }
+    }
+    if (open) {
+        PumpWaitingMessages();
+        open = IsWindow(window) != FALSE;
+    }
+    CurrentFile.clear();
+    if (!open) return; // the main window is gone: nothing left to report to
+
+    SetStatus(window, BatchSummary(tally));
+    const std::string log = BatchLogText(tally);
+    if (!log.empty())
+        MessageBoxW(window, AnsiToWide(log).c_str(), L"Log", MB_OK | MB_ICONEXCLAMATION);
+}
