@@ -43,17 +43,24 @@ uint32_t Overlap(int64_t r, int64_t i, int64_t n, int64_t s) {
 
 // The runs of one axis of n oriented positions scaled to s, of which the positions cut ..
 // cut + visible - 1 are kept: by result position (along) and by source position (across).
-void AlongRuns(int64_t n, int64_t s, int64_t cut, int32_t visible, std::vector<int32_t>& first,
-               std::vector<uint32_t>& begin, std::vector<uint32_t>& weights) {
-    first.assign(static_cast<size_t>(visible), 0);
-    begin.assign(static_cast<size_t>(visible) + 1, 0);
-    weights.clear();
+void AlongRuns(int64_t n, int64_t s, int64_t cut, int32_t visible, bool reversed,
+               std::vector<AlongRun>& runs) {
+    runs.assign(static_cast<size_t>(visible), AlongRun());
+    const auto source = [&](int64_t i) { return static_cast<int32_t>(reversed ? n - 1 - i : i); };
     for (int32_t v = 0; v < visible; ++v) {
         const int64_t r = cut + v;
         const int64_t lo = r * n / s, hi = ((r + 1) * n + s - 1) / s; // [lo, hi)
-        first[static_cast<size_t>(v)] = static_cast<int32_t>(lo);
-        for (int64_t i = lo; i < hi; ++i) weights.push_back(Overlap(r, i, n, s));
-        begin[static_cast<size_t>(v) + 1] = static_cast<uint32_t>(weights.size());
+        AlongRun& run = runs[static_cast<size_t>(v)];
+        run.first = run.last = source(lo);
+        run.firstWeight = Overlap(r, lo, n, s);
+        if (hi - lo >= 2) {
+            run.last = source(hi - 1);
+            run.lastWeight = Overlap(r, hi - 1, n, s);
+        }
+        if (hi - lo >= 3) {
+            run.interiorBegin = reversed ? static_cast<int32_t>(n - hi + 1) : source(lo + 1);
+            run.interiorEnd = reversed ? static_cast<int32_t>(n - lo - 1) : source(hi - 1);
+        }
     }
 }
 
@@ -114,29 +121,28 @@ template <bool Blend> void PlaceRow(Preparation& prep, const uint32_t* row, int3
 template <bool Blend> void AddRow(Preparation& prep, const uint32_t* row, int32_t y) {
     const FitPlan& plan = prep.plan;
     const bool across = RowsRunAcross(prep.rotation);
-    // The row's first pixel and the direction it runs in, in oriented positions.
-    int32_t ox0 = 0, oy0 = 0, ox1 = 0, oy1 = 0;
-    Orient(prep, 0, y, ox0, oy0);
-    Orient(prep, prep.sourceWidth - 1, y, ox1, oy1);
-    const bool reversed = across ? oy1 < oy0 : ox1 < ox0;
-    const int32_t position = across ? ox0 : oy0; // the row's place across
-    const int32_t n = prep.sourceWidth;
+    int32_t ox = 0, oy = 0;
+    Orient(prep, 0, y, ox, oy);
+    const int32_t position = across ? ox : oy; // the row's place across
     const size_t count =
         across ? static_cast<size_t>(plan.visibleHeight) : static_cast<size_t>(plan.visibleWidth);
     uint64_t* line = prep.line.data();
+    const uint64_t interior = prep.alongInterior;
     for (size_t v = 0; v < count; ++v) {
+        const AlongRun& run = prep.along[v];
         uint64_t r = 0, g = 0, b = 0;
-        const int32_t first = prep.alongFirst[v];
-        const uint32_t end = prep.alongBegin[v + 1];
-        int32_t i = first;
-        for (uint32_t k = prep.alongBegin[v]; k < end; ++k, ++i) {
-            const uint32_t p = Source<Blend>(row[reversed ? n - 1 - i : i], prep.background);
-            const uint64_t weight = prep.alongWeights[k];
-            r += weight * ((p >> 16) & 0xFF);
-            g += weight * ((p >> 8) & 0xFF);
-            b += weight * (p & 0xFF);
+        for (int32_t i = run.interiorBegin; i < run.interiorEnd; ++i) {
+            const uint32_t p = Source<Blend>(row[i], prep.background);
+            r += (p >> 16) & 0xFF;
+            g += (p >> 8) & 0xFF;
+            b += p & 0xFF;
         }
-        line[3 * v] = r, line[3 * v + 1] = g, line[3 * v + 2] = b;
+        const uint32_t f = Source<Blend>(row[run.first], prep.background);
+        const uint32_t l = Source<Blend>(row[run.last], prep.background);
+        const uint64_t wf = run.firstWeight, wl = run.lastWeight;
+        line[3 * v] = interior * r + wf * ((f >> 16) & 0xFF) + wl * ((l >> 16) & 0xFF);
+        line[3 * v + 1] = interior * g + wf * ((f >> 8) & 0xFF) + wl * ((l >> 8) & 0xFF);
+        line[3 * v + 2] = interior * b + wf * (f & 0xFF) + wl * (l & 0xFF);
     }
     const size_t stride = static_cast<size_t>(plan.visibleWidth) * 3;
     const uint32_t end = prep.acrossBegin[static_cast<size_t>(position) + 1];
@@ -282,15 +288,21 @@ bool StartPreparation(Preparation& prep, const PrepareOptions& options, int32_t 
         static_cast<size_t>(plan.visibleWidth) * static_cast<size_t>(plan.visibleHeight);
     if (prep.scaled) {
         const bool across = RowsRunAcross(prep.rotation);
+        // Whether a source row runs against its oriented axis (the same for every row).
+        int32_t ox0 = 0, oy0 = 0, ox1 = 0, oy1 = 0;
+        Orient(prep, 0, 0, ox0, oy0);
+        Orient(prep, width - 1, 0, ox1, oy1);
+        const bool reversed = across ? oy1 < oy0 : ox1 < ox0;
         // Along a source row runs the oriented picture's x axis, or its y axis when turned.
+        prep.alongInterior = static_cast<uint32_t>(across ? plan.scaledHeight : plan.scaledWidth);
         if (!across) {
             AlongRuns(prep.orientedWidth, plan.scaledWidth, plan.cutLeft, plan.visibleWidth,
-                      prep.alongFirst, prep.alongBegin, prep.alongWeights);
+                      reversed, prep.along);
             AcrossRuns(prep.orientedHeight, plan.scaledHeight, plan.cutTop, plan.visibleHeight,
                        prep.acrossFirst, prep.acrossBegin, prep.acrossWeights);
         } else {
             AlongRuns(prep.orientedHeight, plan.scaledHeight, plan.cutTop, plan.visibleHeight,
-                      prep.alongFirst, prep.alongBegin, prep.alongWeights);
+                      reversed, prep.along);
             AcrossRuns(prep.orientedWidth, plan.scaledWidth, plan.cutLeft, plan.visibleWidth,
                        prep.acrossFirst, prep.acrossBegin, prep.acrossWeights);
         }

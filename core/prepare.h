@@ -104,6 +104,16 @@ struct ToneTable {
 };
 ToneTable MakeToneTable(const Tone& tone);
 
+// One result position's run of source pixels along a row (see Preparation::along).
+struct AlongRun {
+    int32_t first = 0; // the source positions of its two ends, each with its weight
+    int32_t last = 0;
+    uint32_t firstWeight = 0;
+    uint32_t lastWeight = 0;   // 0 for a run of one pixel
+    int32_t interiorBegin = 0; // the source positions between the ends
+    int32_t interiorEnd = 0;
+};
+
 // One picture's preparation in progress. The source arrives row after row from the top, in
 // strips of any height; the result is kept only at its own size (three 64-bit sums a pixel
 // when scaled, the pixels themselves when not), so no canvas of the source's size is made.
@@ -120,11 +130,11 @@ struct Preparation {
     FitPlan plan;
     ToneTable tone;
     bool scaled = false; // (sw, sh) differs from (w, h)
-    // Along a source row: the visible result positions in the row's direction, each with the
-    // run of oriented positions it covers (first[r], weights[begin[r] .. begin[r + 1])).
-    std::vector<int32_t> alongFirst;
-    std::vector<uint32_t> alongBegin;
-    std::vector<uint32_t> alongWeights;
+    // Along a source row: for each visible result position in the row's direction, the run
+    // of source positions it covers, in the source's order. The two ends share the position
+    // with its neighbours; every pixel between them counts whole (alongInterior).
+    std::vector<AlongRun> along;
+    uint32_t alongInterior = 0;
     // Across the rows: for each oriented position, the visible result positions it falls
     // on (first[i], weights[begin[i] .. begin[i + 1])).
     std::vector<int32_t> acrossFirst;

@@ -127,7 +127,7 @@ TEST(Prepare, SizesAndFitsMatchReference) {
 }
 
 TEST(Prepare, EveryOrientationMatchesReference) {
-    const int sizes[][2] = {{0, 0}, {5, 3}, {0, 4}, {16, 0}};
+    const int sizes[][2] = {{0, 0}, {5, 3}, {0, 4}, {16, 0}, {3, 2}};
     for (int r = 0; r < 4; ++r)
         for (int m = 0; m < 4; ++m)
             for (const auto& size : sizes)
@@ -139,6 +139,8 @@ TEST(Prepare, EveryOrientationMatchesReference) {
                     o.fit = fit;
                     ExpectSameAsReference(Pattern(7, 4, 99u + r * 4 + m), o, 2);
                     ExpectSameAsReference(Pattern(1, 5, 7u), o, 64);
+                    // Shrunk several times over: runs with pixels between their ends.
+                    ExpectSameAsReference(Pattern(23, 17, 3u + r), o, 4);
                 }
 }
 
