@@ -105,13 +105,18 @@ template <bool Blend> inline uint32_t Source(uint32_t pixel, uint32_t background
 // A source row into the visible result as it is (no scaling).
 template <bool Blend> void PlaceRow(Preparation& prep, const uint32_t* row, int32_t y) {
     const FitPlan& plan = prep.plan;
-    for (int32_t x = 0; x < prep.sourceWidth; ++x) {
-        int32_t ox = 0, oy = 0;
-        Orient(prep, x, y, ox, oy);
-        const int64_t vx = ox - plan.cutLeft, vy = oy - plan.cutTop;
+    // A source row is a straight line in the oriented picture: its first pixel's place and
+    // the step from one pixel to the next.
+    int32_t ox = 0, oy = 0, nx = 0, ny = 0;
+    Orient(prep, 0, y, ox, oy);
+    Orient(prep, prep.sourceWidth > 1 ? 1 : 0, y, nx, ny);
+    const int64_t dx = nx - ox, dy = ny - oy;
+    int64_t vx = ox - plan.cutLeft, vy = oy - plan.cutTop;
+    const size_t stride = static_cast<size_t>(plan.visibleWidth);
+    for (int32_t x = 0; x < prep.sourceWidth; ++x, vx += dx, vy += dy) {
         if (vx < 0 || vy < 0 || vx >= plan.visibleWidth || vy >= plan.visibleHeight) continue;
-        prep.pixels[static_cast<size_t>(vy) * static_cast<size_t>(plan.visibleWidth) +
-                    static_cast<size_t>(vx)] = Source<Blend>(row[x], prep.background) & 0xFFFFFF;
+        prep.pixels[static_cast<size_t>(vy) * stride + static_cast<size_t>(vx)] =
+            Source<Blend>(row[x], prep.background) & 0xFFFFFF;
     }
 }
 

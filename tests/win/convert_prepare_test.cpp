@@ -93,24 +93,34 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-// Every bit of a one-bit BMP against the reference's toned Y by the rule at the threshold
-// (white where Y >= T, inverted when asked).
+// Every bit of a one-bit BMP against the rendering of the reference's toned Y: the plain
+// rule (white where Y >= T) or a dithering, inverted when asked. The renderings themselves
+// are checked on their own; here, that they are given the prepared picture.
 void ExpectBmpIsReference(const std::vector<uint8_t>& file, const reference::ReferenceResult& want,
-                          int threshold, bool invert) {
+                          const MonoOptions& options) {
+    const int w = want.picture.w, h = want.picture.h;
+    std::vector<uint8_t> luma(want.tonedY.begin(), want.tonedY.end());
+    std::vector<uint32_t> rendered(luma.size());
+    if (options.mode == DitherMode::None) {
+        for (size_t i = 0; i < luma.size(); ++i)
+            rendered[i] = (luma[i] >= options.threshold) != options.invert ? 0xFFFFFF : 0;
+    } else {
+        MonoState state;
+        MonoPictureToPixels(state, luma.data(), w, h, options, rendered.data());
+    }
     ASSERT_GE(file.size(), 62u);
-    ASSERT_EQ(Le32(file, 18), static_cast<uint32_t>(want.picture.w));
-    ASSERT_EQ(Le32(file, 22), static_cast<uint32_t>(want.picture.h)); // bottom row first
-    ASSERT_EQ(Le32(file, 58) & 0xFFFFFF, 0xFFFFFFu);                  // index 1 is white
+    ASSERT_EQ(Le32(file, 18), static_cast<uint32_t>(w));
+    ASSERT_EQ(Le32(file, 22), static_cast<uint32_t>(h)); // bottom row first
+    ASSERT_EQ(Le32(file, 58) & 0xFFFFFF, 0xFFFFFFu);     // index 1 is white
     const size_t offset = Le32(file, 10);
-    const size_t stride = static_cast<size_t>((want.picture.w + 31) / 32) * 4;
-    ASSERT_EQ(file.size(), offset + stride * want.picture.h);
-    for (int y = 0; y < want.picture.h; ++y)
-        for (int x = 0; x < want.picture.w; ++x) {
-            const uint8_t byte = file[offset + (want.picture.h - 1 - y) * stride + x / 8];
+    const size_t stride = static_cast<size_t>((w + 31) / 32) * 4;
+    ASSERT_EQ(file.size(), offset + stride * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t byte = file[offset + (h - 1 - y) * stride + x / 8];
             const bool white = (byte >> (7 - x % 8)) & 1;
-            const bool expected =
-                (want.tonedY[static_cast<size_t>(y) * want.picture.w + x] >= threshold) != invert;
-            ASSERT_EQ(white, expected) << "pixel " << x << "," << y;
+            ASSERT_EQ(white, rendered[static_cast<size_t>(y) * w + x] != 0)
+                << "pixel " << x << "," << y;
         }
 }
 
@@ -128,6 +138,7 @@ struct Case {
     PrepareOptions prepare;
     bool automatic;
     bool invert;
+    DitherMode mode = DitherMode::None;
 };
 
 PrepareOptions Options(SizeRequest size, Fit fit, Rotation rotation, Mirror mirror,
@@ -163,6 +174,10 @@ TEST(ConvertPrepared, FilesMatchReference) {
         {"cover_tone_auto", false, 40, 26,
          Options({17, 21}, Fit::Cover, Rotation::R0, Mirror::Both, nullptr, Tone{30, -20, 150}),
          true, false},
+        // Floyd-Steinberg carries its error over the prepared picture, margins included.
+        {"dithered", false, 45, 31,
+         Options({24, 30}, Fit::Contain, Rotation::R90, Mirror::Vertical, &teal), false, false,
+         DitherMode::FloydSteinberg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +195,7 @@ TEST(ConvertPrepared, FilesMatchReference) {
         choices.prepare = c.prepare;
         choices.automatic = c.automatic;
         choices.mono.invert = c.invert;
+        choices.mono.mode = c.mode;
         choices.mono.threshold = 120;
         const ConvertResult result = ConvertFile(source, target, choices);
         ASSERT_EQ(result.status, 0);
@@ -193,7 +209,9 @@ TEST(ConvertPrepared, FilesMatchReference) {
             threshold = OtsuThreshold(histogram);
         }
         EXPECT_EQ(result.threshold, threshold);
-        ExpectBmpIsReference(ReadFileBytes(target), want, threshold, c.invert);
+        MonoOptions rendering = choices.mono;
+        rendering.threshold = threshold;
+        ExpectBmpIsReference(ReadFileBytes(target), want, rendering);
     }
 }
 
