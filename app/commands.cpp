@@ -64,6 +64,10 @@ void OnSaveOne(HWND window) {
         ShowErrorBox(window, "Could not write " + chosen);
         return;
     }
+    // The layout or LVGL version a save chose stays in use, and the caption names it.
+    if (target.format == OutputFormat::CHeader) ChosenHeaderLayout = target.choices.layout;
+    if (target.format == OutputFormat::Lvgl) ChosenLvglVersion = target.choices.lvgl;
+    ShowResultCaption(window);
     SetStatus(window, " Saved as " + ShortenPath(chosen, AnsiIsUtf8()));
 }
 

@@ -7,6 +7,7 @@
 #include "core/export.h"
 #include "core/paths.h"
 #include "core/picture_size.h"
+#include "core/prepare.h"
 #include "win/canvas.h"
 #include "win/guards.h"
 #include "win/text.h"
@@ -25,63 +26,124 @@ constexpr int kStripRows = 64;
 
 enum class Taken { Done, Refused, Faulted };
 
+// Where the rows taken from the picture go: converted straight into the file's rows, or
+// into the picture's preparation for the display.
+struct Strips {
+    int32_t width = 0;
+    int32_t height = 0;
+    Bilevel* bilevel = nullptr;
+    Preparation* prep = nullptr;
+    // A background other than window: a raster picture is read with its alpha, which the
+    // preparation blends; anything else is drawn over this colour (0x00RRGGBB).
+    bool ownBackground = false;
+    uint32_t background = 0;
+};
+
+int32_t NextRow(const Strips& strips) {
+    return strips.prep ? strips.prep->next : strips.bilevel->next;
+}
+
+int32_t TakeRows(Strips& strips, uint32_t* pixels, int32_t count) {
+    return strips.prep ? PrepareRows(*strips.prep, pixels, count)
+                       : ConvertStrip(*strips.bilevel, pixels, count);
+}
+
+void RestartStrips(Strips& strips) {
+    if (strips.prep)
+        RestartPreparation(*strips.prep);
+    else
+        RestartBilevel(*strips.bilevel);
+}
+
+bool IsRasterBitmap(GpImage* image) {
+    ImageType type = ImageTypeUnknown;
+    return DllExports::GdipGetImageType(image, &type) == Ok && type == ImageTypeBitmap;
+}
+
 // An opaque raster bitmap: its decoded pixels, which are what drawing it 1:1 gives, are read
-// strip by strip into a buffer of the road's own and converted there. Refused when the
-// decoder does not hand them out (the picture is then drawn instead).
-Taken ReadStrips(GpImage* image, Bilevel& state) {
-    if (!PictureIsOpaque(image)) return Taken::Refused;
-    const int width = state.width, rows = std::min(kStripRows, state.height);
+// strip by strip into a buffer of the road's own and converted there. With a background of
+// the program's own, a raster bitmap with transparency is read with its alpha, to be blended
+// exactly. Refused when the decoder does not hand them out (the picture is then drawn
+// instead).
+Taken ReadStrips(GpImage* image, Strips& strips) {
+    const bool opaque = PictureIsOpaque(image);
+    const bool withAlpha = !opaque && strips.ownBackground && IsRasterBitmap(image);
+    if (!opaque && !withAlpha) return Taken::Refused;
+    // An opaque picture's blend over any background is the picture itself.
+    if (strips.prep) strips.prep->blend = withAlpha;
+    const int width = strips.width, rows = std::min(kStripRows, strips.height);
     std::unique_ptr<uint32_t[]> strip(new (std::nothrow)
                                           uint32_t[static_cast<size_t>(width) * rows]);
     if (!strip) return Taken::Refused;
-    for (int top = 0; top < state.height; top += rows) {
-        const int count = std::min(rows, state.height - top);
+    for (int top = 0; top < strips.height; top += rows) {
+        const int count = std::min(rows, strips.height - top);
         bool faulted = false;
-        const GpStatus status = ReadPictureRows(image, top, width, count, strip.get(), faulted);
+        const GpStatus status =
+            ReadPictureRows(image, top, width, count, strip.get(), faulted,
+                            withAlpha ? PixelFormat32bppARGB : PixelFormat32bppRGB);
         if (faulted) return Taken::Faulted;
         if (status != Ok) return Taken::Refused;
-        ConvertStrip(state, strip.get(), count);
+        TakeRows(strips, strip.get(), count);
     }
     return Taken::Done;
 }
 
-// A picture that cannot be drawn converts as the background colour alone.
-void ConvertFace(Bilevel& state, Canvas& strip) {
-    RestartBilevel(state);
-    do FillCanvas(strip, GetSysColorBrush(COLOR_BTNFACE));
-    while (ConvertStrip(state, strip.bits, strip.height) > 0);
+// A picture that cannot be drawn converts as the colour it is drawn over alone.
+void ConvertFace(Strips& strips, Canvas& strip, HBRUSH under) {
+    RestartStrips(strips);
+    do FillCanvas(strip, under);
+    while (TakeRows(strips, strip.bits, strip.height) > 0);
 }
 
-// Any other picture is drawn 1:1 over the button-face colour, strip by strip into a
-// strip-high canvas, with the picture placed so that the strip's rows fall on it.
-Taken DrawStrips(GpImage* image, Bilevel& state) {
+// Any other picture is drawn 1:1 over the button-face colour (or the background chosen),
+// strip by strip into a strip-high canvas, with the picture placed so that the strip's rows
+// fall on it.
+Taken DrawStrips(GpImage* image, Strips& strips) {
     std::unique_ptr<Canvas> strip =
-        CreateCanvas(state.width, std::min(kStripRows, state.height), false, false);
+        CreateCanvas(strips.width, std::min(kStripRows, strips.height), false, false);
     if (!strip) return Taken::Refused;
-    while (state.next < state.height) {
-        FillCanvas(*strip, GetSysColorBrush(COLOR_BTNFACE));
+    ScopedGdiObject own;
+    HBRUSH under = GetSysColorBrush(COLOR_BTNFACE);
+    if (strips.ownBackground) {
+        const uint32_t c = strips.background;
+        own.reset(CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)));
+        if (!own) return Taken::Refused;
+        under = static_cast<HBRUSH>(own.get());
+    }
+    // Drawn pixels are already over their background.
+    if (strips.prep) strips.prep->blend = false;
+    while (NextRow(strips) < strips.height) {
+        FillCanvas(*strip, under);
         bool faulted = false;
         const bool drawn =
-            DrawPictureAt(image, strip->dc, state.next, state.width, state.height, faulted);
+            DrawPictureAt(image, strip->dc, NextRow(strips), strips.width, strips.height, faulted);
         if (faulted) return Taken::Faulted;
         GdiFlush();
         if (!drawn) {
-            ConvertFace(state, *strip);
+            ConvertFace(strips, *strip, under);
             break;
         }
-        ConvertStrip(state, strip->bits, strip->height);
+        TakeRows(strips, strip->bits, strip->height);
     }
     return Taken::Done;
 }
 
-// Takes the whole picture, strip by strip, into the state (from its top row).
-Taken TakePicture(GpImage* image, Bilevel& state) {
-    Taken taken = ReadStrips(image, state);
+// Takes the whole picture, strip by strip, into the strips' state (from its top row).
+Taken TakePicture(GpImage* image, Strips& strips) {
+    Taken taken = ReadStrips(image, strips);
     if (taken == Taken::Refused) {
-        RestartBilevel(state);
-        taken = DrawStrips(image, state);
+        RestartStrips(strips);
+        taken = DrawStrips(image, strips);
     }
     return taken;
+}
+
+Taken TakePicture(GpImage* image, Bilevel& state) {
+    Strips strips;
+    strips.width = state.width;
+    strips.height = state.height;
+    strips.bilevel = &state;
+    return TakePicture(image, strips);
 }
 
 // The file's bytes for a converted picture: a one-bit BMP laid out whole, or a packed
@@ -115,19 +177,78 @@ bool PrepareOutput(OutputFormat format, int width, int height, Output& output, B
     return true;
 }
 
+// How a picture came out of ConvertPicture.
+enum class Converted { Done, NotLoaded, NoSize };
+
+// The button-face colour, over which the window's road draws, as 0x00RRGGBB.
+uint32_t WindowColour() {
+    const COLORREF c = GetSysColor(COLOR_BTNFACE);
+    return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+
+// The prepared road: the picture taken strip by strip into its preparation (blend,
+// orientation, size and fit), whose result is turned black and white strip by strip from
+// its toned Y. The automatic threshold is found on the prepared picture itself, so the
+// decoded picture is taken only once.
+Converted ConvertPrepared(GpImage* image, int width, int height, const ConvertChoices& choices,
+                          OutputFormat format, Output& output, MonoOptions& applied,
+                          ConvertResult& result, bool& faulted) {
+    Preparation prep;
+    if (!StartPreparation(prep, choices.prepare, width, height, WindowColour()))
+        return Converted::NoSize;
+    Strips strips;
+    strips.width = width;
+    strips.height = height;
+    strips.prep = &prep;
+    const Background background = EffectiveBackground(choices.prepare);
+    strips.ownBackground = !background.window;
+    strips.background = prep.background;
+    const Taken taken = TakePicture(image, strips);
+    faulted = taken == Taken::Faulted;
+    if (taken != Taken::Done) return Converted::NotLoaded;
+    const int32_t outW = prep.plan.width, outH = prep.plan.height;
+    BitRows rows;
+    if (!PrepareOutput(format, outW, outH, output, rows)) return Converted::NotLoaded;
+    if (choices.automatic) {
+        LumaHistogram histogram;
+        PreparedHistogram(prep, histogram);
+        applied.threshold = OtsuThreshold(histogram);
+    }
+    Bilevel state = StartBilevel(outW, outH, applied, rows);
+    const int32_t stripRows = std::min(kStripRows, outH);
+    std::vector<uint8_t> luma(static_cast<size_t>(outW) * static_cast<size_t>(stripRows));
+    for (int32_t top = 0; top < outH; top += stripRows) {
+        const int32_t count = std::min(stripRows, outH - top);
+        PreparedLuma(prep, top, count, luma.data());
+        ConvertLumaStrip(state, luma.data(), count);
+    }
+    result.width = outW;
+    result.height = outH;
+    return Converted::Done;
+}
+
 // Decodes the source and converts it into the target's rows (the threshold first found when
-// automatic). False when the picture could not be loaded (missing, not decoded, too large, a
-// fault in the decoder); may throw std::bad_alloc.
-bool ConvertPicture(const std::string& source, const ConvertChoices& choices, OutputFormat format,
-                    Output& output, MonoOptions& applied) {
+// automatic). NotLoaded when the picture could not be loaded (missing, not decoded, too
+// large, a fault in the decoder), NoSize when the size derived from its aspect is out of
+// range; may throw std::bad_alloc.
+Converted ConvertPicture(const std::string& source, const ConvertChoices& choices,
+                         OutputFormat format, Output& output, MonoOptions& applied,
+                         ConvertResult& result) {
     ScopedImage picture;
     picture.reset(LoadPicture(source));
     int width = 0, height = 0;
     PictureSize(picture.get(), width, height);
-    if (!picture || !PictureSizeAcceptable(width, height)) return false;
-    BitRows rows;
-    if (!PrepareOutput(format, width, height, output, rows)) return false;
+    if (!picture || !PictureSizeAcceptable(width, height)) return Converted::NotLoaded;
     applied = choices.mono;
+    if (PreparationInUse(choices.prepare)) {
+        bool faulted = false;
+        const Converted converted = ConvertPrepared(picture.get(), width, height, choices, format,
+                                                    output, applied, result, faulted);
+        if (faulted) AbandonPicture(picture.release());
+        return converted;
+    }
+    BitRows rows;
+    if (!PrepareOutput(format, width, height, output, rows)) return Converted::NotLoaded;
     Taken taken = Taken::Done;
     if (choices.automatic) {
         // A first pass counts the picture's Y; the decoded picture stays as it is for the
@@ -142,9 +263,10 @@ bool ConvertPicture(const std::string& source, const ConvertChoices& choices, Ou
         Bilevel state = StartBilevel(width, height, applied, rows);
         taken = TakePicture(picture.get(), state);
     }
-    // A picture whose decoder faulted is left as it is: releasing it could fault again.
-    if (taken == Taken::Faulted) picture.release();
-    return taken == Taken::Done;
+    if (taken == Taken::Faulted) AbandonPicture(picture.release());
+    result.width = width;
+    result.height = height;
+    return taken == Taken::Done ? Converted::Done : Converted::NotLoaded;
 }
 
 } // namespace
@@ -160,12 +282,16 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
     MonoOptions applied = choices.mono;
     // Memory that cannot be had fails the step that wanted it, as a picture too large to load
     // or a file that cannot be written.
-    bool converted = false;
+    Converted converted = Converted::NotLoaded;
     try {
-        converted = ConvertPicture(source, choices, format, output, applied);
-    } catch (const std::bad_alloc&) {}
-    if (!converted) {
-        result.status = 1;
+        converted = ConvertPicture(source, choices, format, output, applied, result);
+    } catch (const std::bad_alloc&) {
+        converted = Converted::NotLoaded;
+    }
+    // A size the picture's aspect makes out of range cannot be written: a conversion error.
+    if (converted != Converted::Done) {
+        result.status = converted == Converted::NoSize ? 2 : 1;
+        result.width = result.height = 0;
         return result;
     }
     result.threshold = applied.threshold;

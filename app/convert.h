@@ -27,7 +27,10 @@ struct ConvertResult {
 
 // Loads the source, converts it by the choices and writes the target (only under that very
 // name). The status is 0 when this call wrote the target, 1 when the source could not be
-// loaded (a fault inside the decoder included), 2 when the target could not be written.
+// loaded (a fault inside the decoder included), 2 when the target could not be written or
+// the size the picture's aspect derives for it is out of range. With a choice of the picture's
+// preparation in use, the picture is blended, oriented, sized and toned on the way, with
+// nothing of the source's size kept beside the decoded picture.
 // Keeps nothing between calls: several threads may convert at once.
 ConvertResult ConvertFile(const std::string& source, const std::string& target,
                           const ConvertChoices& choices);

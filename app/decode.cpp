@@ -97,20 +97,19 @@ bool PictureIsOpaque(GpImage* image) {
 }
 
 GpStatus ReadPictureRows(GpImage* image, int top, int width, int count, uint32_t* into,
-                         bool& faulted) {
+                         bool& faulted, PixelFormat format) {
     BitmapData data{};
     data.Width = static_cast<UINT>(width);
     data.Height = static_cast<UINT>(count);
     data.Stride = width * 4;
-    data.PixelFormat = PixelFormat32bppRGB;
+    data.PixelFormat = format;
     data.Scan0 = into;
     const GpRect rect(0, top, width, count);
     GpBitmap* bitmap = static_cast<GpBitmap*>(image);
     return Decoding(
         [&] {
             const GpStatus status = DllExports::GdipBitmapLockBits(
-                bitmap, &rect, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppRGB,
-                &data);
+                bitmap, &rect, ImageLockModeRead | ImageLockModeUserInputBuf, format, &data);
             if (status == Ok) DllExports::GdipBitmapUnlockBits(bitmap, &data);
             return status;
         },

@@ -34,10 +34,11 @@ void PictureSize(Gdiplus::GpImage* image, int& width, int& height);
 bool PictureIsOpaque(Gdiplus::GpImage* image);
 
 // Reads count rows of an opaque raster bitmap from row top on, as 32-bit pixels, into a
-// buffer of width x count pixels. Under the fault guard: faulted is set when the decoder
-// faulted (the status is then an error).
+// buffer of width x count pixels (any raster bitmap in PixelFormat32bppARGB, its alpha kept).
+// Under the fault guard: faulted is set when the decoder faulted (the status is then an error).
 Gdiplus::GpStatus ReadPictureRows(Gdiplus::GpImage* image, int top, int width, int count,
-                                  uint32_t* into, bool& faulted);
+                                  uint32_t* into, bool& faulted,
+                                  Gdiplus::PixelFormat format = PixelFormat32bppRGB);
 
 // Draws a W x H picture 1:1 into a device context with its row top at the context's top.
 // False when it could not be drawn; faulted is set when the decoder faulted.

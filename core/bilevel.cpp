@@ -53,11 +53,18 @@ int32_t ConvertStrip(Bilevel& state, uint32_t* pixels, int32_t count) {
     }
     if (state.luma.size() < n) state.luma.resize(n);
     ComputeLumaPlane(pixels, n, state.luma.data());
+    return ConvertLumaStrip(state, state.luma.data(), count);
+}
+
+int32_t ConvertLumaStrip(Bilevel& state, const uint8_t* luma, int32_t count) {
+    if (count > state.height - state.next) count = state.height - state.next;
+    if (count <= 0) return 0;
+    const size_t n = static_cast<size_t>(state.width) * static_cast<size_t>(count);
     if (state.histogram) {
-        AddToHistogram(*state.histogram, state.luma.data(), n);
+        AddToHistogram(*state.histogram, luma, n);
     } else {
         uint8_t* first = state.out.first + state.next * state.out.step;
-        MonoRows(state.mono, state.luma.data(), count, first, state.out.step);
+        MonoRows(state.mono, luma, count, first, state.out.step);
         // The bytes of a row past its pixels' own (a BMP row's padding) are clear.
         const size_t own = PackedRowBytes(state.width);
         if (state.out.bytes > own)

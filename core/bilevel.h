@@ -47,3 +47,6 @@ void RestartBilevel(Bilevel& state);
 // first (byte 3 ignored), which serve as working memory (the plain rule leaves them black or
 // white). Rows beyond the picture's last are not taken. Returns the number of rows taken.
 int32_t ConvertStrip(Bilevel& state, uint32_t* pixels, int32_t count);
+
+// The same from the rows' Y (width x count bytes), as the rule compares it.
+int32_t ConvertLumaStrip(Bilevel& state, const uint8_t* luma, int32_t count);

@@ -424,11 +424,15 @@ TEST_F(Choices, SaveTypePickedInTheDialogNamesAndLaysOutTheFile) {
         const char* type;
         const char* shown;
         std::vector<uint8_t> bytes;
+        HeaderLayout layout; // in use from then on, and so named by the caption
+        LvglVersion lvgl;
     } cases[] = {
         {"C header, pages MSB on top (*.h)", "photo_1bpp.h",
-         EncodeCHeader(packed, "photo_1bpp", HeaderLayout::PagesMsb, note)},
+         EncodeCHeader(packed, "photo_1bpp", HeaderLayout::PagesMsb, note), HeaderLayout::PagesMsb,
+         LvglVersion::V9},
         {"LVGL 8 image (*.c)", "photo_1bpp.c",
-         EncodeLvgl(packed, "photo_1bpp", LvglVersion::V8, note)},
+         EncodeLvgl(packed, "photo_1bpp", LvglVersion::V8, note), HeaderLayout::PagesMsb,
+         LvglVersion::V8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -440,6 +444,8 @@ TEST_F(Choices, SaveTypePickedInTheDialogNamesAndLaysOutTheFile) {
         EXPECT_EQ(dialog.text, c.shown);
         EXPECT_EQ(ReadFileBytes(folder + c.shown), c.bytes);
         EXPECT_EQ(Status(w), " Saved as " + Shortened(folder + c.shown));
+        EXPECT_EQ(ChosenHeaderLayout, c.layout);
+        EXPECT_EQ(ChosenLvglVersion, c.lvgl);
     }
 }
 
