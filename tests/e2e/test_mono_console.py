@@ -17,6 +17,7 @@ Usage: test_mono_console.py --exe PATH --wine wine --work DIR
 import concurrent.futures
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -30,7 +31,7 @@ except ImportError:  # Debian's python3-pil belongs to the system's python3
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
 
-from e2e_common import parse_args, report
+from e2e_common import command, parse_args, report
 
 # ---------------------------------------------------------------------------------------------
 # The rules.
@@ -232,18 +233,23 @@ def identifier(stem):
 def header_bytes(path, work):
     """The C header compiled: (its first line, "W H", its array's bytes)."""
     ident = identifier(os.path.splitext(os.path.basename(path))[0])
-    program, exe = path + ".c", path + ".dump"
+    program, exe = path + ".c", path + ".dump.exe"
+    # The bytes as hexadecimal text: a C runtime's text mode (Windows') leaves them whole.
     with open(program, "w") as f:
         f.write(f'#include "{os.path.basename(path)}"\n#include <stdio.h>\n'
-                f'int main(void) {{\n  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
-                f'  fwrite({ident}, 1, sizeof {ident}, stdout);\n  return 0;\n}}\n')
-    subprocess.run(["cc", "-std=c89", "-pedantic-errors", "-Wall", "-Werror", "-o", exe,
+                f'int main(void) {{\n  unsigned long i;\n'
+                f'  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
+                f'  for (i = 0; i < sizeof {ident}; ++i) printf("%02x", {ident}[i]);\n'
+                f'  return 0;\n}}\n')
+    compiler = shutil.which("cc") or "gcc"
+    subprocess.run([compiler, "-std=c89", "-pedantic-errors", "-Wall", "-Werror", "-o", exe,
                     program], check=True, cwd=os.path.dirname(path))
-    out = subprocess.run([exe], check=True, capture_output=True).stdout
-    size, data = out.split(b"\n", 1)
+    out = subprocess.run([exe], check=True, capture_output=True, text=True).stdout
+    size, data = out.split("\n", 1)
+    data = bytes.fromhex(data.strip())
     with open(path, "rb") as f:
         first = f.readline()
-    return first, size.decode(), data
+    return first, size.strip(), data
 
 
 # ---------------------------------------------------------------------------------------------
@@ -252,7 +258,7 @@ def header_bytes(path, work):
 def run(args, folder, *arguments):
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
-    done = subprocess.run([args.wine, args.exe, *arguments], cwd=folder, env=env,
+    done = subprocess.run(command(args, *arguments), cwd=folder, env=env,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
     return done.returncode, done.stdout, done.stderr
 
