@@ -221,9 +221,10 @@ def size_of(path):
         return 0
 
 
-def ended_while_writing(args, folder, arguments, how=signal.SIGKILL):
-    """A console run with arguments in folder, sent the signal how once its temporary file
-    holds its first bytes. Returns (seen, exit status, files of the folder afterwards)."""
+def ended_while_writing(args, folder, arguments, how=None):
+    """A console run with arguments in folder, sent the signal how (SIGKILL unless told) once
+    its temporary file holds its first bytes. Returns (seen, exit status, files of the folder
+    afterwards)."""
     process = subprocess.Popen(command(args, *arguments), cwd=folder, env=child_environment(),
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -231,7 +232,7 @@ def ended_while_writing(args, folder, arguments, how=signal.SIGKILL):
     while process.poll() is None:
         if any(size_of(folder / t) > 0 for t in temporaries(folder)):
             seen = True
-            os.kill(process.pid, how)
+            os.kill(process.pid, signal.SIGKILL if how is None else how)
             break
     status = process.wait(timeout=120)
     time.sleep(0.5)  # the Wine server closes a killed process's files after it has gone
