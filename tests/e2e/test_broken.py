@@ -13,7 +13,7 @@ import shutil
 import subprocess
 import sys
 
-from e2e_common import ROOT, parse_args, report, winpath
+from e2e_common import ROOT, command, parse_args, report, winpath
 
 CORPUS = ROOT / "tests" / "corpus" / "broken"
 PEAK_LIMIT_KB = 100 * 1024  # below decoding any of the crafted 80-megapixel pictures
@@ -22,7 +22,7 @@ PEAK_LIMIT_KB = 100 * 1024  # below decoding any of the crafted 80-megapixel pic
 def run_one(args, source):
     """One console run: the name as typed, its text, its status and its memory peak (KB)."""
     src = winpath(args, source)
-    run = subprocess.Popen([args.wine, args.exe, src, "-128"], stdout=subprocess.PIPE,
+    run = subprocess.Popen(command(args, src, "-128"), stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL)
     out = run.stdout.read()
     _, status, usage = os.wait4(run.pid, 0)

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-from e2e_common import parse_args, report, winpath
+from e2e_common import command, parse_args, report, winpath
 
 SEGMENTS = 8 << 20
 DELAYS = (None, 0.0, 0.2, 0.3, 0.5)  # seconds after the start when nothing was mapped
@@ -34,7 +34,7 @@ def mapped(pid, path):
 def run_cut(args, path, delay):
     """One console run on the file, cut short once mapped or after the delay."""
     chain_jpeg(path)
-    run = subprocess.Popen([args.wine, args.exe, winpath(args, path), "-128"],
+    run = subprocess.Popen(command(args, winpath(args, path), "-128"),
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     start = time.monotonic()
     while run.poll() is None:

@@ -10,14 +10,12 @@ redirected to a file.
 
 Usage: test_command_line.py --exe PATH --wine wine --work DIR
 """
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 
-from test_console import (STALE, fixture_at, ok, put, result, run_case, run_program,
-                          windows_path)
+from e2e_common import command, run_table, table_config
+from test_console import STALE, fixture_at, ok, put, result, run_case, run_program
 from test_headless import headless_environment
 
 
@@ -55,7 +53,7 @@ CASES = [
 
 
 def run_headless(config, *arguments):
-    run = subprocess.run([config.wine, config.exe, *arguments], capture_output=True,
+    run = subprocess.run(command(config, *arguments), capture_output=True,
                          env=headless_environment(), stdin=subprocess.DEVNULL, timeout=120)
     return run.returncode, run.stdout, run.stderr
 
@@ -98,32 +96,15 @@ def check_information(config):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--wine", default="wine")
-    parser.add_argument("--work", required=True)
-    config = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("DISPLAY is not set: the console test's runs need it", file=sys.stderr)
+    config = table_config(__doc__.splitlines()[0])
+    if config is None:
         return 2
-    if os.path.exists(config.exe):
-        config.exe = os.path.abspath(config.exe)
-    config.work = os.path.abspath(config.work)
-    shutil.rmtree(config.work, ignore_errors=True)
-    os.makedirs(os.path.join(config.work, "stderr"))
-    config.windows_work = windows_path(config, config.work)
-
     failures = 0
     for problem in check_information(config):
         print("FAIL", problem)
         failures += 1
-    for case in CASES:
-        for mode in ("pty", "file"):
-            name, mode, problems = run_case(config, case, mode)
-            print(f"{'FAIL' if problems else 'ok  '} {name} [{mode}]")
-            for p in problems:
-                print(f"       {p}")
-            failures += bool(problems)
+    runs = [(case, mode) for case in CASES for mode in ("pty", "file")]
+    failures += run_table(config, runs, run_case)
     return 1 if failures else 0
 
 

@@ -25,8 +25,6 @@ Usage: test_console.py --exe PATH --wine wine --work DIR
   DISPLAY and WINEPREFIX come from the environment.
 """
 
-import argparse
-import concurrent.futures
 import fcntl
 import os
 import re
@@ -38,6 +36,9 @@ import sys
 import termios
 import time
 import zlib
+
+from e2e_common import (child_environment, command, run_table, table_config, windows_command,
+                        winpath)
 
 # ---------------------------------------------------------------------------------------------
 # The expected pictures, computed here from the rule itself.
@@ -127,14 +128,6 @@ CSI = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]")
 TERMINAL_COLUMNS = 400
 
 
-def child_environment():
-    env = dict(os.environ)
-    env.setdefault("WINEDEBUG", "-all")
-    env["LANG"] = "C.UTF-8"  # Wine takes arguments and terminal text as UTF-8
-    env.pop("LC_ALL", None)
-    return env
-
-
 def read_until_quiet(fd, process, settled=lambda data: True, limit=120.0):
     """Reads fd until the process has ended and nothing more arrives for half a second (three
     seconds while the output does not look settled yet).
@@ -163,19 +156,19 @@ def read_until_quiet(fd, process, settled=lambda data: True, limit=120.0):
 
 def run_program(config, args, cwd, mode):
     """Runs duskmoor.exe with args in cwd; returns (console bytes, exit status)."""
-    command = [config.wine, config.exe] + args
+    command_line = command(config, *args)
     env = child_environment()
     err_path = os.path.join(config.work, "stderr", f"{os.getpid()}-{time.monotonic_ns()}.txt")
     with open(err_path, "wb") as err:
         if mode == "file":
             out_path = err_path[:-4] + ".out"
             with open(out_path, "wb") as out:
-                status = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                status = subprocess.run(command_line, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                         stdout=out, stderr=err, timeout=120).returncode
             with open(out_path, "rb") as out:
                 return out.read(), status
         if mode == "pipe":
-            process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+            process = subprocess.Popen(command_line, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=err)
             data = read_until_quiet(process.stdout.fileno(), process)
             process.stdout.close()
@@ -183,7 +176,7 @@ def run_program(config, args, cwd, mode):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, TERMINAL_COLUMNS, 0, 0))
         try:
-            process = subprocess.Popen(command, cwd=cwd, env=env, stdin=slave, stdout=slave,
+            process = subprocess.Popen(command_line, cwd=cwd, env=env, stdin=slave, stdout=slave,
                                        stderr=err)
             os.close(slave)
             slave = None
@@ -205,7 +198,8 @@ class Holder:
 
     def __init__(self, config, unix_path, windows_path):
         self.process = subprocess.Popen(
-            [config.wine, "cmd", "/c", f"set /p x= >> {windows_path}"], env=child_environment(),
+            windows_command(config, "cmd", "/c", f"set /p x= >> {windows_path}"),
+            env=child_environment(),
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         real = os.path.realpath(unix_path)
         deadline = time.monotonic() + 30
@@ -421,18 +415,6 @@ def run_case(config, case, mode):
     return name, mode, problems
 
 
-def windows_path(config, unix_path):
-    beside = os.path.join(os.path.dirname(config.wine), "winepath")
-    tool = beside if os.path.dirname(config.wine) and os.path.exists(beside) else "winepath"
-    # Into a file, not a pipe: a Wine desktop that this call starts would hold a pipe open.
-    answer = os.path.join(os.path.dirname(unix_path), "winepath.txt")
-    with open(answer, "wb") as out:
-        subprocess.run([tool, "-w", unix_path], env=child_environment(), stdin=subprocess.DEVNULL,
-                       stdout=out, stderr=subprocess.DEVNULL, timeout=120, check=True)
-    with open(answer, "rb") as out:
-        return out.read().decode("utf-8").strip()
-
-
 SIMULTANEOUS = 16
 ROUNDS = 5
 
@@ -454,7 +436,7 @@ def simultaneous_runs(config):
             out = open(os.path.join(folder, f"..{t}.out"), "w+b")
             err = open(os.path.join(folder, f"..{t}.err"), "w+b")
             runs.append((t, out, err, subprocess.Popen(
-                [config.wine, config.exe, "fixture.png", f"-{t}", "out.bmp"], cwd=folder,
+                command(config, "fixture.png", f"-{t}", "out.bmp"), cwd=folder,
                 env=child_environment(), stdin=subprocess.DEVNULL, stdout=out, stderr=err)))
         for t, out, err, process in runs:
             status = process.wait(timeout=120)
@@ -520,7 +502,7 @@ def without_gdiplus(config):
     put(os.path.join(folder, "fixture.png"), FIXTURE_PNG)
     env = child_environment()
     env["WINEDLLOVERRIDES"] = env.get("WINEDLLOVERRIDES", "mscoree,mshtml=") + ";gdiplus=n"
-    run = subprocess.run([config.wine, exe, "fixture.png", "-128", "out.bmp"], cwd=folder,
+    run = subprocess.run(windows_command(config, exe, "fixture.png", "-128", "out.bmp"), cwd=folder,
                          env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
     problems = []
     if (run.returncode, run.stdout, run.stderr) != (
@@ -533,33 +515,12 @@ def without_gdiplus(config):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--wine", default="wine")
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
-    config = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("DISPLAY is not set: the program's window needs an X display", file=sys.stderr)
+    config = table_config(__doc__.splitlines()[0], jobs=True)
+    if config is None:
         return 2
-    if os.path.exists(config.exe):
-        config.exe = os.path.abspath(config.exe)
-    config.work = os.path.abspath(config.work)
-    shutil.rmtree(config.work, ignore_errors=True)
-    os.makedirs(os.path.join(config.work, "stderr"))
-    config.windows_work = windows_path(config, config.work)
-
     runs = [(case, mode) for case in CASES for mode in ("pty", "file")]
     runs += [(case, "pipe") for case in CASES if case[0] in PIPE_CASES]
-    failures = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
-        futures = [pool.submit(run_case, config, case, mode) for case, mode in runs]
-        for future in futures:
-            name, mode, problems = future.result()
-            print(f"{'FAIL' if problems else 'ok  '} {name} [{mode}]")
-            for p in problems:
-                print(f"       {p}")
-            failures += bool(problems)
+    failures = run_table(config, runs, run_case, config.jobs)
     print(f"{len(runs) - failures} of {len(runs)} runs as expected")
     more = simultaneous_runs(config)
     gdiplus = without_gdiplus(config)

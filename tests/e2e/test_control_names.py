@@ -9,12 +9,10 @@ are those of test_console.py.
 
 Usage: test_control_names.py --exe PATH --wine wine --work DIR
 """
-import argparse
-import os
-import shutil
 import sys
 
 import test_console as tc
+from e2e_common import run_table, table_config
 
 # (name, setup, args, text, exit status, {file: bytes} new or changed afterwards)
 CASES = [
@@ -30,28 +28,11 @@ CASES = [
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--wine", default="wine")
-    parser.add_argument("--work", required=True)
-    config = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("DISPLAY is not set: the program's window needs an X display", file=sys.stderr)
+    config = table_config(__doc__.splitlines()[0])
+    if config is None:
         return 2
-    if os.path.exists(config.exe):
-        config.exe = os.path.abspath(config.exe)
-    config.work = os.path.abspath(config.work)
-    shutil.rmtree(config.work, ignore_errors=True)
-    os.makedirs(os.path.join(config.work, "stderr"))
-    config.windows_work = tc.windows_path(config, config.work)
-    failures = 0
     runs = [(case, mode) for case in CASES for mode in ("pty", "file")]
-    for case, mode in runs:
-        name, mode, problems = tc.run_case(config, case, mode)
-        print(f"{'FAIL' if problems else 'ok  '} {name} [{mode}]")
-        for p in problems:
-            print(f"       {p}")
-        failures += bool(problems)
+    failures = run_table(config, runs, tc.run_case)
     print(f"{len(runs) - failures} of {len(runs)} runs as expected")
     return 1 if failures else 0
 

@@ -9,7 +9,7 @@ import os
 import subprocess
 import sys
 
-from e2e_common import console_run, parse_args, report, winpath
+from e2e_common import command, console_run, parse_args, report, winpath
 from test_console import FIXTURE_PNG, result
 
 
@@ -42,7 +42,7 @@ def main():
 
     for label, arguments in (("no arguments", []), ("one picture", [source]),
                              ("a batch", [source, second])):
-        run = subprocess.run([args.wine, args.exe, *arguments], capture_output=True, env=env,
+        run = subprocess.run(command(args, *arguments), capture_output=True, env=env,
                              stdin=subprocess.DEVNULL, timeout=120)
         lines = run.stderr.decode(errors="replace").splitlines()
         if run.returncode != 2:

@@ -30,30 +30,11 @@ import subprocess
 import sys
 import time
 
-from e2e_common import SAMPLE, parse_args, report, winpath
-from test_console import child_environment
+from e2e_common import (SAMPLE, big_bmp, child_environment, command, ended_while_writing,
+                        parse_args, report, temporaries, windows_command, wine_tool, winpath)
 
 STATUS_CONTROL_C_EXIT = 0xC000013A
 STALE = b"an older result that must survive\n"
-
-
-def big_bmp(width, height):
-    """An uncompressed 24-bit BMP of noise: quick to decode, a large result to write."""
-    row = (width * 3 + 3) // 4 * 4
-    pixels = os.urandom(row * height)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 54 + len(info) + len(pixels), 0, 0, 54) + info + pixels
-
-
-def temporaries(folder):
-    return sorted(f for f in os.listdir(folder) if f.startswith("~"))
-
-
-def size_of(path):
-    try:
-        return os.path.getsize(path)
-    except OSError:
-        return 0
 
 
 def interrupted_run(args, folder, source, how):
@@ -61,18 +42,9 @@ def interrupted_run(args, folder, source, how):
     written. Returns (seen, status, files left besides source and target, target bytes)."""
     target = folder / "out.bmp"
     target.write_bytes(STALE)
-    process = subprocess.Popen([args.wine, args.exe, source.name, "-128", target.name],
-                               cwd=folder, env=child_environment(), stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    seen = False
-    while process.poll() is None:
-        if any(size_of(folder / t) > 0 for t in temporaries(folder)):
-            seen = True
-            os.kill(process.pid, how)
-            break
-    status = process.wait(timeout=120)
-    time.sleep(0.5)  # the Wine server closes a killed process's files after it has gone
-    left = sorted(set(os.listdir(folder)) - {source.name, target.name})
+    seen, status, files = ended_while_writing(args, folder, [source.name, "-128", target.name],
+                                              how)
+    left = sorted(files - {source.name, target.name})
     return seen, status, left, target.read_bytes()
 
 
@@ -121,7 +93,8 @@ def stopped_at_each_step(args, failures):
             folder.mkdir(parents=True)
             target = folder / "out.bmp"
             target.write_bytes(STALE)
-            process = subprocess.Popen([args.wine, helper(args), "step", step, "out.bmp"], cwd=folder,
+            process = subprocess.Popen(windows_command(args, helper(args), "step", step, "out.bmp"),
+                                       cwd=folder,
                                        env=child_environment(), stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             said = read_line(process)
@@ -154,8 +127,8 @@ def interrupted_after_outcome(args, failures):
     cases = [("dusk.png", b"Successfully created out.bmp with threshold 128", 0),
              ("missing.png", b"Error loading missing.png", 1)]
     for source, want, want_status in cases:
-        process = subprocess.Popen([args.wine, helper(args), "outcome", source, "-128", "out.bmp"],
-                                   cwd=folder, env=child_environment(), stdin=subprocess.DEVNULL,
+        process = subprocess.Popen(windows_command(args, helper(args), "outcome", source, "-128",
+                                                   "out.bmp"), cwd=folder, env=child_environment(), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         data = b""
         deadline = time.monotonic() + 60
@@ -218,12 +191,11 @@ def main():
     if winpath(args, folder).upper().startswith("C:"):
         failures.append("the work folder is on drive C: no drive-relative case can be made")
         return report(failures)
-    tool = os.path.join(os.path.dirname(args.wine), "winepath")
-    root = subprocess.run([tool if os.path.dirname(args.wine) else "winepath", "-u", "C:\\"],
+    root = subprocess.run([wine_tool(args, "winepath"), "-u", "C:\\"],
                           capture_output=True, text=True, check=True).stdout.strip()
     written = os.path.join(root, name)
     try:
-        process = subprocess.Popen([args.wine, args.exe, source.name, "-128", "C:" + name],
+        process = subprocess.Popen(command(args, source.name, "-128", "C:" + name),
                                    cwd=folder, env=child_environment(), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         seen_here, seen_on_c = set(), set()

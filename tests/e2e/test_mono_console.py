@@ -18,6 +18,7 @@ Usage: test_mono_console.py --exe PATH --wine wine --work DIR
 import concurrent.futures
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -31,7 +32,7 @@ except ImportError:  # Debian's python3-pil belongs to the system's python3
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     raise
 
-from e2e_common import parse_args, report
+from e2e_common import command, parse_args, report
 
 # ---------------------------------------------------------------------------------------------
 # The rules.
@@ -235,24 +236,28 @@ LVGL9 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats"
 
 
 def dump(path, main, flags, sources=()):
-    """Compiles main (a program printing "W H", a line feed and the bytes) beside the file at
-    path and runs it: ("W H", the bytes)."""
-    program, exe = path + ".main.c", path + ".dump"
+    """Compiles main (a program printing "W H", a line feed and the bytes as hexadecimal text)
+    beside the file at path and runs it: ("W H", the bytes). Hexadecimal, since a C runtime's
+    text mode (Windows') would change binary bytes."""
+    program, exe = path + ".main.c", path + ".dump.exe"
     with open(program, "w") as f:
         f.write(main)
-    subprocess.run(["cc", *flags, "-pedantic-errors", "-Wall", "-Werror", "-o", exe, program,
+    compiler = shutil.which("cc") or "gcc"
+    subprocess.run([compiler, *flags, "-pedantic-errors", "-Wall", "-Werror", "-o", exe, program,
                     *sources], check=True, cwd=os.path.dirname(path))
-    out = subprocess.run([exe], check=True, capture_output=True).stdout
-    size, data = out.split(b"\n", 1)
-    return size.decode(), data
+    out = subprocess.run([exe], check=True, capture_output=True, text=True).stdout
+    size, data = out.split("\n", 1)
+    return size.strip(), bytes.fromhex(data.strip())
 
 
 def header_bytes(path):
     """The C header compiled: (its comment's line, "W H", its array's bytes)."""
     ident = identifier(os.path.splitext(os.path.basename(path))[0])
     size, data = dump(path, f'#include "{os.path.basename(path)}"\n#include <stdio.h>\n'
-                      f'int main(void) {{\n  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
-                      f"  fwrite({ident}, 1, sizeof {ident}, stdout);\n  return 0;\n}}\n",
+                      f'int main(void) {{\n  unsigned long i;\n'
+                      f'  printf("%d %d\\n", {ident}_WIDTH, {ident}_HEIGHT);\n'
+                      f'  for (i = 0; i < sizeof {ident}; ++i) printf("%02x", {ident}[i]);\n'
+                      f"  return 0;\n}}\n",
                       ["-std=c89"])
     with open(path, "rb") as f:
         first = next(line for line in f if line.startswith(b"/*"))
@@ -263,9 +268,10 @@ def lvgl_bytes(path):
     """The LVGL 9 image compiled as C99 against LVGL's declarations: ("W H", its data)."""
     ident = identifier(os.path.splitext(os.path.basename(path))[0])
     return dump(path, f'#include "lvgl/lvgl.h"\n#include <stdio.h>\nLV_IMAGE_DECLARE({ident});\n'
-                f'int main(void) {{\n  printf("%d %d\\n", (int){ident}.header.w, '
-                f"(int){ident}.header.h);\n"
-                f"  fwrite({ident}.data, 1, {ident}.data_size, stdout);\n  return 0;\n}}\n",
+                f'int main(void) {{\n  unsigned long i;\n'
+                f'  printf("%d %d\\n", (int){ident}.header.w, (int){ident}.header.h);\n'
+                f'  for (i = 0; i < {ident}.data_size; ++i) printf("%02x", {ident}.data[i]);\n'
+                f"  return 0;\n}}\n",
                 ["-std=c99", "-isystem", LVGL9], [path])
 
 
@@ -275,7 +281,7 @@ def lvgl_bytes(path):
 def run(args, folder, *arguments):
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
-    done = subprocess.run([args.wine, args.exe, *arguments], cwd=folder, env=env,
+    done = subprocess.run(command(args, *arguments), cwd=folder, env=env,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
     return done.returncode, done.stdout, done.stderr
 

@@ -30,7 +30,9 @@ TEST(ShortenPath, CountsCharactersNotBytes) {
     EXPECT_EQ(s.substr(s.size() - 4), ".png");
     // Only whole sequences: every continuation byte follows a lead byte.
     for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ASSERT_GT(i, 0u);
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) {
+            ASSERT_GT(i, 0u);
+        }
     EXPECT_EQ(s.find("..."), 7u + 29 * 4); // 5 characters, then 29 emoji
     // A legacy code page counts bytes.
     EXPECT_EQ(ShortenPath(seventy, false).size(), 71u);

@@ -18,10 +18,12 @@ using namespace helpers;
 
 namespace {
 
-// The committed corpus as Wine shows the source tree.
+// The committed corpus: a Unix source tree as Wine shows it (on Z:), or a Windows one as it is.
 std::string CorpusFolder() {
     const char* source = std::getenv("DUSKMOOR_SOURCE_DIR");
-    std::string path = std::string("Z:") + (source ? source : "") + "/tests/corpus/broken/";
+    const std::string tree = source ? source : "";
+    const bool hasDrive = tree.size() >= 2 && tree[1] == ':';
+    std::string path = (hasDrive ? "" : "Z:") + tree + "/tests/corpus/broken/";
     for (char& c : path)
         if (c == '/') c = '\\';
     return path;
