@@ -10,4 +10,8 @@ configure_and_build -DDUSKMOOR_SANITIZE=ON
 trap 'stop_wine; stop_display' EXIT
 start_display
 start_wine
-ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 900 "$@"
+# Debian's wine64 has no preloader: about one Wine start in 8,000 ends at once with status 1
+# and no text, when the randomised start-up heap lands on the page Wine maps at 0x7ffe0000
+# (README, Set-up). The suite's processes start with address randomisation off, which keeps
+# that heap far below it, so that no test fails for Wine's start.
+setarch "$(uname -m)" -R ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 900 "$@"
