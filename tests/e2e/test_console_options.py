@@ -204,18 +204,13 @@ def check_folder_run(args):
 
 
 def check_size_line(args):
-    """With --size or a quarter turn the outcome line gives the size written. Skipped, with a
-    note, while this build writes the picture's own size for them (the size and orientation
-    steps not yet in it)."""
+    """With --size or a quarter turn the outcome line gives the size written."""
     problems = []
     for options, size in ((["--size=7x5"], (7, 5)), (["--size=x22"], (58, 22)),
                           (["--rotate=90"], (H, W)), (["--rotate=270", "--flip=both"], (H, W))):
         folder = fresh(args, "size " + " ".join(options))
         status, out, err = run(args, folder, "in.png", "-128", "out.bmp", *options)
         written = bmp_size((folder / "out.bmp").read_bytes()) if status == 0 else None
-        if written == (W, H):
-            print(f"SKIPPED {options}: this build writes the picture's own size")
-            continue
         expected = f"Successfully created out.bmp ({size[0]}x{size[1]}) with threshold 128"
         if (status, out, err, written) != (0, expected.encode(), b"", size):
             problems.append(f"{options}: status {status}, text {out!r}, error {err!r}, "
