@@ -2,7 +2,9 @@
 # Many pictures in one console run (--out), whole process under Wine, against PIL converting
 # the same files by the same rule (rounded Rec. 601 luma, white from 128 up) in one Python
 # process, whole process too. Two sets: 40 icons of 32 x 32 to C headers, and 100 PNGs of
-# 128 x 64 to BMPs. The two commands are timed in turns (A B A B ...), after one untimed
+# 128 x 64 to BMPs; each also without the PNG's metadata chunks (gAMA, cHRM, bKGD, tIME,
+# tEXt, which ImageMagick writes): under Wine the decoder looks up its metadata readers in
+# the registry, through Wine's server, for each chunk, and that part runs one at a time. The two commands are timed in turns (A B A B ...), after one untimed
 # round, so that both see the same state of the machine; prints the medians and their ratio.
 #
 #   bench/many_bench.sh            (after tools/test.sh or tools/run.sh has built)
@@ -14,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tools/env.sh"
 RUNS=${BENCH_RUNS:-15}
 WORK=${BENCH_WORK:-$BUILD/bench/many}
 EXE=${BENCH_EXE:-$BUILD/win/bin/duskmoor.exe}
-SETS=${BENCH_SETS:-icons small}
+SETS=${BENCH_SETS:-icons small icons-stripped small-stripped}
 CONVERT=/usr/bin/convert
 [ -f "$EXE" ] || { echo "missing $EXE: build first (tools/test.sh)" >&2; exit 1; }
 if ! /usr/bin/python3 -c "import PIL" 2>/dev/null || [ ! -x "$CONVERT" ]; then
@@ -22,14 +24,18 @@ if ! /usr/bin/python3 -c "import PIL" 2>/dev/null || [ ! -x "$CONVERT" ]; then
   $SUDO apt-get install -y -qq --no-install-recommends python3-pil imagemagick >/dev/null
 fi
 
-mkdir -p "$WORK/icons" "$WORK/small"
+mkdir -p "$WORK/icons" "$WORK/small" "$WORK/icons-stripped" "$WORK/small-stripped"
 for i in $(seq -w 1 40); do
   [ -f "$WORK/icons/i$i.png" ] ||
     "$CONVERT" -size 32x32 -seed "$((10#$i))" plasma:fractal -depth 8 "PNG24:$WORK/icons/i$i.png"
+  [ -f "$WORK/icons-stripped/i$i.png" ] ||
+    "$CONVERT" "$WORK/icons/i$i.png" -strip "PNG24:$WORK/icons-stripped/i$i.png"
 done
 for i in $(seq -w 1 100); do
   [ -f "$WORK/small/p$i.png" ] ||
     "$CONVERT" -size 128x64 -seed "$((10#$i))" plasma:fractal -depth 8 "PNG24:$WORK/small/p$i.png"
+  [ -f "$WORK/small-stripped/p$i.png" ] ||
+    "$CONVERT" "$WORK/small/p$i.png" -strip "PNG24:$WORK/small-stripped/p$i.png"
 done
 cat > "$WORK/pil_many.py" <<'PY'
 import os, sys
@@ -55,7 +61,7 @@ trap 'stop_wine' EXIT
 for set in $SETS; do
   cd "$WORK/$set"
   case $set in
-    icons) FORMAT=h ;;
+    icons*) FORMAT=h ;;
     *) FORMAT=bmp ;;
   esac
   NAMES=$(ls [ip][0-9]*.png | tr '\n' ' ')
@@ -63,12 +69,16 @@ for set in $SETS; do
   /usr/bin/python3 - "$RUNS" "$set" "$COUNT" "$FORMAT" \
     "wine $EXE $NAMES -128 --out=gen --format=$FORMAT" \
     "/usr/bin/python3 ../pil_many.py $FORMAT gen_pil $NAMES" <<'PY'
-import shlex, statistics, subprocess, sys, time
+import shlex, statistics, subprocess, sys, tempfile, time
 runs, name, count, form, ours, pil = sys.argv[1:]
 def timed(command):
     start = time.perf_counter()
-    subprocess.run(shlex.split(command), check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+    # Into a file: a pipe would stay open as long as Wine's helper processes hold it.
+    with tempfile.TemporaryFile() as out:
+        done = subprocess.run(shlex.split(command), stdout=out, stderr=subprocess.STDOUT)
+        if done.returncode != 0:
+            out.seek(0)
+            sys.exit(f"status {done.returncode}: {command[:60]}...\n{out.read()[-2000:]!r}")
     return time.perf_counter() - start
 timed(ours), timed(pil)  # untimed: the files cached, Wine's server up
 a, b = [], []
