@@ -119,8 +119,8 @@ void Report(BatchSchedule& schedule, const Slots& slots, const BatchRunHooks& ho
     while (NextBatchReport(schedule, i)) hooks.report(slots[i]->job, schedule.items[i].outcome);
 }
 
-// Waits for a worker to finish, for the window's input while it is open, or for the next
-// worker's time to run out.
+// Waits for a worker to finish, for the thread's input when asked, for the next worker's
+// time to run out, or for the longest wait the caller allows.
 void Wait(WorkPool& pool, const BatchSchedule& schedule, bool messages, DWORD longest) {
     const int64_t deadline = NextBatchDeadline(schedule);
     DWORD timeout = longest;

@@ -1,6 +1,7 @@
-// The window's batch run over FileList, with the work on each picture and the limits handed
-// in: the program's run (RunBatch) converts with ConvertFile, one picture a processor, within
-// the memory budget and 30 s and 1 s a megapixel for each worker; a test may hand its own.
+// A run over many pictures, with the work on each picture and the limits handed in: the
+// window's batch over FileList (RunBatchWith) and the console's run into a folder
+// (RunBatchJobs) convert with ConvertFile, one picture a processor, within the memory budget
+// and 30 s and 1 s a megapixel for each worker; a test may hand its own.
 #pragma once
 #include "app/convert.h"
 #include "core/batch_report.h"
