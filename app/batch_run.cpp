@@ -101,7 +101,9 @@ void HandOut(BatchSchedule& schedule, const Slots& slots, FolderCache& folders, 
         const std::shared_ptr<Slot>& slot = slots[i];
         if (slot->pixels < 0) slot->pixels = PixelsOf(slot->job.source);
         // The result's key is taken anew at each try: a result written since has an identity.
-        if (!HandOutBatchPicture(schedule, i, KeyOf(slot->job.target, folders), slot->pixels,
+        const NameKey target =
+            slot->job.target.empty() ? NameKey{} : KeyOf(slot->job.target, folders);
+        if (!HandOutBatchPicture(schedule, i, target, slot->pixels,
                                  static_cast<int64_t>(GetTickCount64())))
             return;
         slot->job.write = BatchMayWriteResult(schedule, i);

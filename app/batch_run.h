@@ -16,7 +16,8 @@
 
 // One picture's work, as a worker gets it.
 struct BatchJob {
-    std::string source, target;
+    std::string source;
+    std::string target; // empty for a picture written into no file of its own (a set's)
     bool write = false; // may write its result: otherwise the source is only loaded, so that
                         // it fails as what it is
     ConvertChoices choices;

@@ -13,6 +13,7 @@
 #include "win/files.h"
 #include "win/text.h"
 
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -172,29 +173,49 @@ int RunSet(const ConsoleArguments& arguments, const std::vector<std::string>& so
     PictureSet set = StartPictureSet(
         format, fileName,
         EncodeChoices{choices.layout, choices.lvgl, utf8 ? NameText::Utf8 : NameText::CodePage});
+    // The pictures are converted several at once, as into a folder; each is added to the set
+    // in list order as its outcome comes.
+    std::vector<BatchJob> jobs(sources.size());
+    const auto pictures = std::make_shared<std::vector<PackedPicture>>(sources.size());
+    const auto places = std::make_shared<std::map<const ConvertResult*, size_t>>();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        jobs[i].source = sources[i];
+        jobs[i].choices = choices;
+        jobs[i].found = std::make_shared<ConvertResult>();
+        (*places)[jobs[i].found.get()] = i;
+    }
+    const BatchWorker worker = [pictures, places](const BatchJob& job) {
+        PackedPicture& picture = (*pictures)[places->at(job.found.get())];
+        *job.found = ConvertToPicture(job.source, job.choices, picture);
+        return job.found->status == 0 ? BatchOutcome::Created : BatchOutcome::NotLoaded;
+    };
     std::vector<BatchOutcome> outcomes;
     std::vector<ConvertResult> results;
     int status = 0;
-    for (const std::string& source : sources) {
-        PackedPicture picture;
-        ConvertResult result;
-        if (NameCarriedWhole(source, utf8)) result = ConvertToPicture(source, choices, picture);
-        BatchOutcome outcome = result.status == 0 ? BatchOutcome::Created : BatchOutcome::NotLoaded;
-        if (outcome == BatchOutcome::Created) {
+    BatchRunHooks hooks;
+    hooks.report = [&](const BatchJob& job, BatchOutcome outcome) {
+        // Only a worker that finished has left its result (one that overran may still write).
+        const bool converted = outcome == BatchOutcome::Created;
+        results.push_back(converted ? *job.found : ConvertResult{});
+        if (converted) {
             MonoOptions applied = choices.mono;
-            applied.threshold = result.threshold;
+            applied.threshold = job.found->threshold;
             bool added = false;
             try {
                 added = AddToPictureSet(
-                    set, picture, HeaderNote{source, applied, choices.automatic, choices.prepare});
+                    set, (*pictures)[places->at(job.found.get())],
+                    HeaderNote{job.source, applied, choices.automatic, choices.prepare});
             } catch (const std::bad_alloc&) {}
             if (!added) outcome = BatchOutcome::NotWritten;
+        } else {
+            outcome = BatchOutcome::NotLoaded; // a missing picture too
         }
         if (status == 0 && outcome != BatchOutcome::Created)
             status = outcome == BatchOutcome::NotWritten ? 2 : 1;
         outcomes.push_back(outcome);
-        results.push_back(result);
-    }
+    };
+    hooks.carryOn = [] { return true; };
+    RunBatchJobs(std::move(jobs), worker, BatchRunLimits(), hooks);
     if (status == 0) {
         std::vector<uint8_t> bytes;
         try {
