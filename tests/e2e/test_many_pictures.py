@@ -249,7 +249,8 @@ def check_sets(args):
                      "Error converting icon_c.png"), b""))
     expect("set failure kept", (folder / "kept.h").read_bytes(), STALE)
 
-    # Two pictures of one name (dup.png, dup.bmp): the second is "Error converting".
+    # Two pictures of one name (alpha.bmp, alpha.png): the second is "Error converting", and so
+    # nothing is written.
     folder = fresh(args, "dup", ["alpha"])
     (folder / "alpha.bmp").write_bytes(bmp_bytes(white(PICTURES["beta"])))
     expect("same name", run(args, folder, "alpha.*", "-128", "pair.h"),
