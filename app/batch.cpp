@@ -21,25 +21,6 @@ namespace {
 
 bool Running = false;
 
-// True when the file is a picture the program can take: one it may not write the result
-// of is still loaded, so that it fails as what it is.
-bool Loads(const std::string& source) {
-    ScopedImage picture(LoadPicture(source));
-    int width = 0, height = 0;
-    PictureSize(picture.get(), width, height);
-    return picture && PictureSizeAcceptable(width, height);
-}
-
-// The work on one picture, run by a worker.
-BatchOutcome Convert(const BatchJob& job) {
-    if (!job.write) return Loads(job.source) ? BatchOutcome::NotWritten : BatchOutcome::NotLoaded;
-    switch (ConvertFile(job.source, job.target, job.choices).status) {
-    case 0: return BatchOutcome::Created;
-    case 1: return BatchOutcome::NotLoaded;
-    default: return BatchOutcome::NotWritten;
-    }
-}
-
 } // namespace
 
 int BatchWorkers() {
@@ -86,6 +67,6 @@ void RunBatch(HWND window) {
     // One run at a time: a second Save arrives through the run's own message handling.
     if (Running) return;
     Running = true;
-    RunBatchWith(window, Convert, BatchRunLimits());
+    RunBatchWith(window, ConvertBatchJob, BatchRunLimits());
     Running = false;
 }

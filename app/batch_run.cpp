@@ -14,6 +14,7 @@
 #include "win/dialog.h"
 #include "win/file_identity.h"
 #include "win/files.h"
+#include "win/guards.h"
 #include "win/text.h"
 #include "win/work_pool.h"
 
@@ -50,20 +51,18 @@ NameKey KeyOf(const std::string& name, FolderCache& folders) {
     return NameKeyOf(full, folders);
 }
 
-// The names as they were when Save was pressed, with the identity of every source taken at
-// the start, so that a result of the run is not taken for a source it was not. A name that
-// reaches no file, or cannot reach the file system whole, is decided at once.
-BatchSchedule StartRun(const std::string& names, const ConvertChoices& choices, bool utf8,
-                       const BatchLimits& limits, FolderCache& folders, Slots& slots) {
-    const size_t count = static_cast<size_t>(CountNames(names));
+// The jobs with the identity of every source taken at the start, so that a result of the
+// run is not taken for a source it was not. A name that reaches no file, or cannot reach the
+// file system whole, is decided at once.
+BatchSchedule StartRun(std::vector<BatchJob> jobs, bool utf8, const BatchLimits& limits,
+                       FolderCache& folders, Slots& slots) {
+    const size_t count = jobs.size();
     std::vector<NameKey> sourceKeys(count);
     std::vector<BatchOutcome> decided(count, BatchOutcome::Created); // Created: not decided
     for (size_t i = 0; i < count; ++i) {
         slots.push_back(std::make_shared<Slot>());
         BatchJob& job = slots.back()->job;
-        job.source = NameAt(names, static_cast<int>(i + 1));
-        job.target = TargetName(job.source);
-        job.choices = choices;
+        job = std::move(jobs[i]);
         if (!NameCarriedWhole(job.source, utf8))
             decided[i] = BatchOutcome::NotLoaded;
         else if (FileExists(job.source))
@@ -96,13 +95,15 @@ void Collect(BatchSchedule& schedule, const Slots& slots) {
 // The next pictures, in list order, each once nothing in work touches its result's file and
 // there is room for it.
 void HandOut(BatchSchedule& schedule, const Slots& slots, FolderCache& folders, WorkPool& pool,
-             BatchWorker worker) {
+             const BatchWorker& worker) {
     size_t i = 0;
     while (NextBatchCandidate(schedule, i)) {
         const std::shared_ptr<Slot>& slot = slots[i];
         if (slot->pixels < 0) slot->pixels = PixelsOf(slot->job.source);
         // The result's key is taken anew at each try: a result written since has an identity.
-        if (!HandOutBatchPicture(schedule, i, KeyOf(slot->job.target, folders), slot->pixels,
+        const NameKey target =
+            slot->job.target.empty() ? NameKey{} : KeyOf(slot->job.target, folders);
+        if (!HandOutBatchPicture(schedule, i, target, slot->pixels,
                                  static_cast<int64_t>(GetTickCount64())))
             return;
         slot->job.write = BatchMayWriteResult(schedule, i);
@@ -115,32 +116,74 @@ void HandOut(BatchSchedule& schedule, const Slots& slots, FolderCache& folders, 
 }
 
 // The outcomes known, in list order.
-void Report(BatchSchedule& schedule, const Slots& slots, HWND window, bool open, bool utf8,
-            BatchTally& tally) {
+void Report(BatchSchedule& schedule, const Slots& slots, const BatchRunHooks& hooks) {
     size_t i = 0;
-    while (NextBatchReport(schedule, i)) {
-        if (!open) continue; // the window is gone: nothing left to report to
-        const BatchJob& job = slots[i]->job;
-        const std::string status =
-            RecordBatchOutcome(tally, schedule.items[i].outcome, job.source, job.target, utf8);
-        if (!status.empty()) SetStatus(window, status);
-    }
+    while (NextBatchReport(schedule, i)) hooks.report(slots[i]->job, schedule.items[i].outcome);
 }
 
-// Waits for a worker to finish, for the window's input while it is open, or for the next
-// worker's time to run out.
-void Wait(WorkPool& pool, const BatchSchedule& schedule, bool open) {
+// Waits for a worker to finish, for the thread's input when asked, for the next worker's
+// time to run out, or for the longest wait the caller allows.
+void Wait(WorkPool& pool, const BatchSchedule& schedule, bool messages, DWORD longest) {
     const int64_t deadline = NextBatchDeadline(schedule);
-    DWORD timeout = INFINITE;
+    DWORD timeout = longest;
     if (deadline >= 0)
-        timeout = static_cast<DWORD>(std::clamp<int64_t>(
-            deadline - static_cast<int64_t>(GetTickCount64()), 0, INFINITE - 1));
-    pool.Wait(open, timeout);
+        timeout = static_cast<DWORD>(
+            std::clamp<int64_t>(deadline - static_cast<int64_t>(GetTickCount64()), 0,
+                                std::min<DWORD>(longest, INFINITE - 1)));
+    pool.Wait(messages, timeout);
 }
 
 } // namespace
 
-void RunBatchWith(HWND window, BatchWorker worker, const BatchLimits& limits) {
+BatchOutcome ConvertBatchJob(const BatchJob& job) {
+    if (!job.write) {
+        ScopedImage picture(LoadPicture(job.source));
+        int width = 0, height = 0;
+        PictureSize(picture.get(), width, height);
+        return picture && PictureSizeAcceptable(width, height) ? BatchOutcome::NotWritten
+                                                               : BatchOutcome::NotLoaded;
+    }
+    const ConvertResult result = ConvertFile(job.source, job.target, job.choices);
+    if (job.found) *job.found = result;
+    switch (result.status) {
+    case 0: return BatchOutcome::Created;
+    case 1: return BatchOutcome::NotLoaded;
+    default: return BatchOutcome::NotWritten;
+    }
+}
+
+int RunBatchJobs(std::vector<BatchJob> jobs, const BatchWorker& worker, const BatchLimits& limits,
+                 const BatchRunHooks& hooks) {
+    const bool utf8 = AnsiIsUtf8();
+    FolderCache folders;
+    Slots slots;
+    BatchSchedule schedule = StartRun(std::move(jobs), utf8, limits, folders, slots);
+    bool going = true;
+    {
+        WorkPool pool(WorkersFor(schedule));
+        for (;;) {
+            Collect(schedule, slots);
+            Report(schedule, slots, hooks);
+            HandOut(schedule, slots, folders, pool, worker);
+            if (BatchFinished(schedule)) break;
+            // The caller is served while the workers go on: once it stops the run, the
+            // pictures in work are finished and nothing else is begun.
+            Wait(pool, schedule, going && hooks.messages, hooks.longestWait);
+            // A worker stuck past its time is left behind: the run, and the process, end
+            // without it.
+            if (CheckBatchDeadlines(schedule, static_cast<int64_t>(GetTickCount64())))
+                pool.LeaveUnfinished();
+            if (going && !hooks.carryOn()) {
+                going = false;
+                StopBatch(schedule);
+            }
+        }
+    }
+    CurrentFile.clear();
+    return BatchRunStatus(schedule);
+}
+
+void RunBatchWith(HWND window, const BatchWorker& worker, const BatchLimits& limits) {
     // The choices of the window when Save was pressed: the threshold, the dithering, invert,
     // and the automatic threshold, found for each picture on its own. Nothing the user does
     // during the run changes the list it works through, nor its choices.
@@ -148,39 +191,34 @@ void RunBatchWith(HWND window, BatchWorker worker, const BatchLimits& limits) {
     choices.mono = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
     choices.automatic = CurrentChoices.automatic;
     const bool utf8 = AnsiIsUtf8();
-    FolderCache folders;
-    Slots slots;
-    BatchSchedule schedule = StartRun(FileList, choices, utf8, limits, folders, slots);
+    std::vector<BatchJob> jobs(static_cast<size_t>(CountNames(FileList)));
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].source = NameAt(FileList, static_cast<int>(i + 1));
+        jobs[i].target = TargetName(jobs[i].source);
+        jobs[i].choices = choices;
+    }
 
     BatchTally tally;
     bool open = true;
-    {
-        WorkPool pool(WorkersFor(schedule));
-        for (;;) {
-            Collect(schedule, slots);
-            Report(schedule, slots, window, open, utf8, tally);
-            HandOut(schedule, slots, folders, pool, worker);
-            if (BatchFinished(schedule)) break;
-            // The window is served while the workers go on. A close of the main window
-            // destroys it: the run then finishes the pictures in work and begins no other,
-            // touching the window no more.
-            Wait(pool, schedule, open);
-            // A worker stuck past its time is left behind: the run, and the process, end
-            // without it.
-            if (CheckBatchDeadlines(schedule, static_cast<int64_t>(GetTickCount64())))
-                pool.LeaveUnfinished();
-            if (open) {
-                PumpWaitingMessages();
-                open = IsWindow(window) != FALSE;
-                if (!open) StopBatch(schedule);
-            }
-        }
-    }
+    BatchRunHooks hooks;
+    hooks.report = [&](const BatchJob& job, BatchOutcome outcome) {
+        if (!open) return; // the window is gone: nothing left to report to
+        const std::string status = RecordBatchOutcome(tally, outcome, job.source, job.target, utf8);
+        if (!status.empty()) SetStatus(window, status);
+    };
+    // A close of the main window destroys it: the run then finishes the pictures in work and
+    // begins no other, touching the window no more.
+    hooks.carryOn = [&] {
+        PumpWaitingMessages();
+        open = IsWindow(window) != FALSE;
+        return open;
+    };
+    hooks.messages = true;
+    RunBatchJobs(std::move(jobs), worker, limits, hooks);
     if (open) {
         PumpWaitingMessages();
         open = IsWindow(window) != FALSE;
     }
-    CurrentFile.clear();
     if (!open) return; // the main window is gone: nothing left to report to
 
     SetStatus(window, BatchSummary(tally));

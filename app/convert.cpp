@@ -317,3 +317,21 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
     result.status = saved == 1 ? 0 : 2;
     return result;
 }
+
+ConvertResult ConvertToPicture(const std::string& source, const ConvertChoices& choices,
+                               PackedPicture& picture) {
+    ConvertResult result;
+    Output output;
+    MonoOptions applied = choices.mono;
+    bool converted = false;
+    try {
+        converted = ConvertPicture(source, choices, OutputFormat::CHeader, output, applied);
+    } catch (const std::bad_alloc&) {}
+    if (!converted) return result;
+    result.status = 0;
+    result.threshold = applied.threshold;
+    result.width = output.packed.width;
+    result.height = output.packed.height;
+    picture = std::move(output.packed);
+    return result;
+}

@@ -34,3 +34,9 @@ struct ConvertResult {
 // Keeps nothing between calls: several threads may convert at once.
 ConvertResult ConvertFile(const std::string& source, const std::string& target,
                           const ConvertChoices& choices);
+
+// Loads the source and converts it by the choices into a packed picture, for a file that
+// holds several pictures; writes nothing. The status is 0 when converted, 1 when the source
+// could not be loaded, as ConvertFile's.
+ConvertResult ConvertToPicture(const std::string& source, const ConvertChoices& choices,
+                               PackedPicture& picture);

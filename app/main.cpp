@@ -26,7 +26,8 @@ int main() {
             ErrorLine("Cannot start: GDI+ could not be started");
             return 2;
         }
-        return RunConsole(FileList);
+        // Its sources as typed: the run finds what each pattern stands for itself.
+        return RunConsole(FileListAsTyped(GetCommandLineW()));
     }
     const char* failure = StartWindowServices();
     if (!failure) {

@@ -64,16 +64,41 @@ std::list<std::wstring>::iterator AddTemporary(const std::wstring& name) {
     return entry;
 }
 
+// A run over many pictures is asked to stop by an interrupt instead of ending at once, so
+// that the pictures in work are finished whole.
+std::atomic<bool> StopsOnInterrupt{false};
+std::atomic<bool> Interrupted{false};
+
+// How long the console's close waits for a stopping run before it ends the process: the
+// system ends it itself a few seconds after.
+constexpr ULONGLONG kCloseWaitMs = 4000;
+
 // Ctrl+C, Ctrl+Break, the console's close, log-off and shut-down: every temporary file goes
 // and the run ends at once with the status of an interrupted console program. A move in
 // progress is finished first (the lock), so a target is either the older file or the new
-// one, whole. Once the outcome is decided it is the status, whatever arrives.
+// one, whole. Once the outcome is decided it is the status, whatever arrives. A run that
+// stops on an interrupt is told so and ends on its own; on the console's close it is given
+// a few seconds for that.
 BOOL WINAPI OnConsoleInterrupt(DWORD event) {
+    const bool key = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
     AcquireSRWLockExclusive(&SavesLock);
-    const int decided = DecidedStatus;
+    int decided = DecidedStatus;
+    if (decided < 0 && StopsOnInterrupt.load()) {
+        Interrupted.store(true);
+        ReleaseSRWLockExclusive(&SavesLock);
+        if (key) return TRUE;
+        for (const ULONGLONG start = GetTickCount64();
+             GetTickCount64() - start < kCloseWaitMs && decided < 0; Sleep(20)) {
+            AcquireSRWLockShared(&SavesLock);
+            decided = DecidedStatus;
+            ReleaseSRWLockShared(&SavesLock);
+        }
+        AcquireSRWLockExclusive(&SavesLock);
+        decided = DecidedStatus;
+    }
     if (decided < 0)
         for (const std::wstring& name : Temporaries) DeleteFileW(name.c_str());
-    if (decided >= 0 && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
+    if (decided >= 0 && key) {
         ReleaseSRWLockExclusive(&SavesLock);
         return TRUE; // the run is ending on its own
     }
@@ -291,6 +316,14 @@ void KeepStatusOnInterrupt(int status) {
     AcquireSRWLockExclusive(&SavesLock);
     DecidedStatus = status;
     ReleaseSRWLockExclusive(&SavesLock);
+}
+
+void StopOnConsoleInterrupt() {
+    StopsOnInterrupt.store(true);
+}
+
+bool ConsoleInterrupted() {
+    return Interrupted.load();
 }
 
 void EndOnConsoleInterrupt() {

@@ -14,6 +14,15 @@ int SaveViewCanvas(const char* fileName, HWND view, DWORD compression, WORD bitC
 // temporary files of the saves in progress and ends the process with STATUS_CONTROL_C_EXIT.
 void EndOnConsoleInterrupt();
 
+// From now on an interrupt does not end the run at once but asks it to stop
+// (ConsoleInterrupted): a run over many pictures finishes the pictures in work and ends with
+// STATUS_CONTROL_C_EXIT, telling KeepStatusOnInterrupt. The console's close waits a few
+// seconds for that, then ends the process.
+void StopOnConsoleInterrupt();
+
+// True once an interrupt has asked the run to stop.
+bool ConsoleInterrupted();
+
 // The run's outcome is decided: from now on an interrupt leaves the exit status as status
 // (Ctrl+C and Ctrl+Break are ignored while the run ends; the console's close ends it at once
 // with that status).

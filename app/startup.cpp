@@ -35,6 +35,13 @@ std::string FileListFromCommandLine(const wchar_t* commandLine) {
     return BuildFileList(names);
 }
 
+std::string FileListAsTyped(const wchar_t* commandLine) {
+    std::vector<std::string> names;
+    for (const std::u16string& arg : CommandLineArguments(commandLine))
+        names.push_back(WideToAnsi(std::wstring(arg.begin(), arg.end())));
+    return BuildFileList(names);
+}
+
 bool StartComAndControls() {
     const bool com = SUCCEEDED(CoInitialize(nullptr));
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};

@@ -27,6 +27,10 @@ std::vector<std::u16string> CommandLineArguments(const wchar_t* commandLine);
 // files of its folder that it matches (ExpandPatterns).
 std::string FileListFromCommandLine(const wchar_t* commandLine);
 
+// FileList from a UTF-16 command line with every name as typed, patterns included: a console
+// run finds the files of its sources itself (RunConsole).
+std::string FileListAsTyped(const wchar_t* commandLine);
+
 // WM_INITDIALOG of the main window: drop target, cleared views, then the run mode.
 void OnMainInitDialog(HWND window);
 

@@ -82,7 +82,8 @@ std::string UsageText() {
         "0.299 R + 0.587 G + 0.114 B reaches it is white, any other black. TARGET is",
         "PICTURE's name with _1bpp.bmp in place of its extension when it is not given.",
         "A PICTURE holding * or ? stands for the matching files of its folder, in name",
-        "order; a console run's PICTURE must match one file, unless with --out.",
+        "order; a console run's PICTURE must match one file, unless with --out or a",
+        "TARGET ending in .h or .c, which then holds every picture it matches.",
         "",
         "In a console run every word after PICTURE that begins with -- is an option,",
         "wherever it stands. Of the other words the first is THRESHOLD when it begins",
@@ -116,8 +117,10 @@ std::string UsageText() {
         "  3  (on standard error) an option unknown or with a bad value, or no",
         "     THRESHOLD; nothing written",
         "  0xC000013A  interrupted (Ctrl+C, Ctrl+Break, the console closed), no line",
-        "With --out, a line for each picture, each ended by CR LF, and status 0 when",
-        "all were written, else 1 when any failed to load, else 2.",
+        "With --out or a set in one TARGET, a line for each picture, each ended by",
+        "CR LF. --out: status 0 when all were written, else 1 when any failed to load,",
+        "else 2; an interrupt ends it after the pictures in work, status 0xC000013A.",
+        "A set is written only when every picture converted, else the first failure's.",
         "A window that cannot start (no display) says why on standard error, status 2.",
     };
     std::string text;

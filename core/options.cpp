@@ -289,3 +289,24 @@ std::string ConsoleSuccessText(const std::string& visibleTarget, int threshold,
     return "Successfully created " + visibleTarget + size + " with threshold " +
            std::to_string(threshold);
 }
+
+std::string OutTargetName(const std::string& folder, const std::string& source,
+                          OutputFormat format) {
+    size_t nameStart = source.find_last_of("\\/");
+    nameStart = nameStart != std::string::npos           ? nameStart + 1
+                : source.size() >= 2 && source[1] == ':' ? 2
+                                                         : 0;
+    const std::string name = source.substr(nameStart);
+    const std::string stem = name.substr(0, name.rfind('.'));
+    const char last = folder.empty() ? '\\' : folder.back();
+    const bool joined = last == '\\' || last == '/' || (folder.size() == 2 && last == ':');
+    const char* extension = "_1bpp.bmp";
+    switch (format) {
+    case OutputFormat::Bmp: break;
+    case OutputFormat::Xbm: extension = ".xbm"; break;
+    case OutputFormat::Pbm: extension = ".pbm"; break;
+    case OutputFormat::CHeader: extension = ".h"; break;
+    case OutputFormat::Lvgl: extension = ".c"; break;
+    }
+    return folder + (joined ? "" : "\\") + stem + extension;
+}

@@ -48,3 +48,9 @@ ConsoleArguments ReadConsoleArguments(const std::string& fileList);
 // not the picture's own in the obvious way (a size asked for, or a quarter turn).
 std::string ConsoleSuccessText(const std::string& visibleTarget, int threshold,
                                const ConsoleOptions& options, int width, int height);
+
+// The file a run with --out writes for a source: the folder, a "\\" unless it already ends in
+// "\\" or "/" (or is a drive's "C:"), the source's file name without its last extension (not a
+// folder's), and the format's extension: "_1bpp.bmp", ".xbm", ".pbm", ".h" or ".c".
+std::string OutTargetName(const std::string& folder, const std::string& source,
+                          OutputFormat format);

@@ -190,17 +190,17 @@ def check_refused(args, case):
 
 
 def check_folder_run(args):
-    """Several pictures into a folder: refused whole, in one line, until such a run exists."""
+    """Several pictures into a folder: the words before the first "-" are the sources, each
+    written there in the format asked for, one line each."""
     folder = fresh(args, "folder run")
     (folder / "b.png").write_bytes(png_bytes(GREYS))
     status, out, err = run(args, folder, "in.png", "b.png", "-128", "--out=gen", "--format=h")
-    if status == 0 and (folder / "gen").is_dir():
-        print("The folder run is built: its own tests hold it.")
-        return []
-    if status != 3 or out or err.count(b"\r\n") != 1 or b"--out" not in err or \
-            files_in(folder) != ["b.png", "in.png"]:
-        return [f"--out: status {status}, text {out!r}, error {err!r}, files {files_in(folder)}"]
-    return []
+    expected = b"".join(f"Successfully created gen\\{stem}.h with threshold 128\r\n".encode()
+                        for stem in ("in", "b"))
+    if (status, out, err) != (0, expected, b"") or files_in(folder / "gen") != ["b.h", "in.h"]:
+        return [f"--out: status {status}, text {out!r}, error {err!r}"]
+    return [f"--out: gen\\{name} is not the rule's header" for name in ("in.h", "b.h")
+            if header_array((folder / "gen" / name).read_text()) != row_bytes(white(128))]
 
 
 def check_size_line(args):

@@ -428,3 +428,23 @@ TEST(ConsoleOptions, TheOutcomeLineGivesTheSizeWhenItIsNotThePicturesOwn) {
 }
 
 } // namespace
+
+TEST(ConsoleArguments, OutTargetNames) {
+    struct Case {
+        const char* folder;
+        const char* source;
+        OutputFormat format;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"gen", "icons\\play.png", OutputFormat::Bmp, "gen\\play_1bpp.bmp"},
+        {"gen", "icons/play.png", OutputFormat::CHeader, "gen\\play.h"},
+        {"gen\\", "a.b.png", OutputFormat::Lvgl, "gen\\a.b.c"},
+        {"C:/out/", "my.pics\\cat", OutputFormat::Xbm, "C:/out/cat.xbm"},
+        {"D:", "C:x.png", OutputFormat::Pbm, "D:x.pbm"},
+        {"gen", ".\\-x.png", OutputFormat::CHeader, "gen\\-x.h"},
+        {"gen", ".png", OutputFormat::CHeader, "gen\\.h"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutTargetName(c.folder, c.source, c.format), c.target) << c.source;
+}
