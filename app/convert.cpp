@@ -323,11 +323,17 @@ ConvertResult ConvertToPicture(const std::string& source, const ConvertChoices& 
     ConvertResult result;
     Output output;
     MonoOptions applied = choices.mono;
-    bool converted = false;
+    Converted converted = Converted::NotLoaded;
     try {
-        converted = ConvertPicture(source, choices, OutputFormat::CHeader, output, applied);
-    } catch (const std::bad_alloc&) {}
-    if (!converted) return result;
+        converted = ConvertPicture(source, choices, OutputFormat::CHeader, output, applied, result);
+    } catch (const std::bad_alloc&) {
+        converted = Converted::NotLoaded;
+    }
+    if (converted != Converted::Done) {
+        result.status = converted == Converted::NoSize ? 2 : 1;
+        result.width = result.height = 0;
+        return result;
+    }
     result.status = 0;
     result.threshold = applied.threshold;
     result.width = output.packed.width;

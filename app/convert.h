@@ -37,6 +37,6 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
 
 // Loads the source and converts it by the choices into a packed picture, for a file that
 // holds several pictures; writes nothing. The status is 0 when converted, 1 when the source
-// could not be loaded, as ConvertFile's.
+// could not be loaded, 2 when the size its aspect makes is out of range, as ConvertFile's.
 ConvertResult ConvertToPicture(const std::string& source, const ConvertChoices& choices,
                                PackedPicture& picture);

@@ -75,6 +75,16 @@ def created(target, t=128):
     return f"Successfully created {target} with threshold {t}"
 
 
+# The programs below write their bytes as hexadecimal text (dump reads them so): a C
+# runtime's text mode (Windows') would change binary bytes.
+PUT = ("#include <string.h>\n"
+       "static void put(const void *p, unsigned long n) {\n"
+       "  const unsigned char *b = (const unsigned char *)p;\n"
+       "  while (n--) printf(\"%02x\", *b++);\n}\n")
+PUT_LINE = ("static void put_line(unsigned w, unsigned h) {\n"
+            "  char t[32];\n  sprintf(t, \"%u %u\\n\", w, h);\n  put(t, strlen(t));\n}\n")
+
+
 def check_folder_runs(args):
     problems = []
 
@@ -94,9 +104,9 @@ def check_folder_runs(args):
     expect("mixed files", files_in(folder / "gen"), ["alpha.h", "gamma.h", "icon_a.h", "icon_b.h"])
     for stem in ("alpha", "gamma", "icon_a", "icon_b"):
         path = str(folder / "gen" / f"{stem}.h")
-        size, data = dump(path, f'#include "{stem}.h"\n#include <stdio.h>\n'
+        size, data = dump(path, f'#include "{stem}.h"\n#include <stdio.h>\n' + PUT +
                           f'int main(void) {{\n  printf("%d %d\\n", {stem}_WIDTH, {stem}_HEIGHT);\n'
-                          f"  fwrite({stem}, 1, sizeof {stem}, stdout);\n  return 0;\n}}\n",
+                          f"  put({stem}, sizeof {stem});\n  return 0;\n}}\n",
                           ["-std=c89"])
         rows = PICTURES[stem]
         expect(f"gen\\{stem}.h", (size, data),
@@ -180,18 +190,18 @@ def set_contents(path, lvgl=False):
     """The set compiled and read back through its lists: its count, then for each picture
     "W H", a line feed and its bytes (an LVGL image's whole data)."""
     name = os.path.splitext(os.path.basename(path))[0]
-    picture = (f"{name}_images[i]->data, 1, {name}_images[i]->data_size" if lvgl else
-               f"{name}_images[i], 1, ({name}_widths[i] + 7) / 8 * {name}_heights[i]")
+    picture = (f"{name}_images[i]->data, {name}_images[i]->data_size" if lvgl else
+               f"{name}_images[i], ({name}_widths[i] + 7) / 8 * {name}_heights[i]")
     # A header is included; an LVGL image is linked in and declared as LVGL's users do.
     first = (f'#include "lvgl/lvgl.h"\nextern const unsigned int {name}_count;\n'
              f"extern const lv_image_dsc_t *const {name}_images[];\n"
              f"extern const unsigned int {name}_widths[], {name}_heights[];\n" if lvgl else
              f'#include "{os.path.basename(path)}"\n')
-    main = (first + "#include <stdio.h>\n"
+    main = (first + "#include <stdio.h>\n" + PUT + PUT_LINE +
             f"int main(void) {{\n  unsigned int i;\n  printf(\"%u\\n\", (unsigned){name}_count);\n"
             f"  for (i = 0; i < (unsigned){name}_count; ++i) {{\n"
-            f"    printf(\"%u %u\\n\", {name}_widths[i], {name}_heights[i]);\n"
-            f"    fwrite({picture}, stdout);\n  }}\n  return 0;\n}}\n")
+            f"    put_line({name}_widths[i], {name}_heights[i]);\n"
+            f"    put({picture});\n  }}\n  return 0;\n}}\n")
     flags = ["-std=c99", "-isystem", LVGL9] if lvgl else ["-std=c89"]
     count, data = dump(path, main, flags, [path] if lvgl else [])
     return (count + "\n").encode() + data
@@ -199,10 +209,10 @@ def set_contents(path, lvgl=False):
 
 def own_arrays(path, stems):
     """The arrays of a header set under each picture's own name, with its own sizes."""
-    main = (f'#include "{os.path.basename(path)}"\n#include <stdio.h>\nint main(void) {{\n'
-            '  printf("\\n");\n' +
-            "".join(f'  printf("%d %d\\n", {s}_WIDTH, {s}_HEIGHT);\n'
-                    f"  fwrite({s}, 1, sizeof {s}, stdout);\n" for s in stems) +
+    main = (f'#include "{os.path.basename(path)}"\n#include <stdio.h>\n' + PUT + PUT_LINE +
+            'int main(void) {\n  printf("\\n");\n' +
+            "".join(f"  put_line({s}_WIDTH, {s}_HEIGHT);\n"
+                    f"  put({s}, sizeof {s});\n" for s in stems) +
             "  return 0;\n}\n")
     return dump(path, main, ["-std=c89"])[1]
 
