@@ -15,7 +15,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <vector>
 
 int ReadThreshold(HWND window) {
     return static_cast<int>(SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_GETPOS, 0, 0));
@@ -39,47 +38,22 @@ const uint8_t* LumaOf(Canvas& source) {
     return source.luma.get();
 }
 
-// The rows of one pass through MonoRowsToPixels: one strip of toned Y stays in the caches
-// between the table and the rendering.
-constexpr int kTonedStripRows = 16;
-
 // The w x h top-left part of the source rendered by the options into the result, its Y
-// through the tone table first. The plain cuts and the ordered pattern move with the table
-// instead (the table never decreases), so that a tone costs them nothing; error diffusion
-// carries toned values and takes the toned Y a strip at a time.
+// through the tone table: the plain cuts and the ordered pattern move with the table (which
+// never decreases), and error diffusion looks each Y up as it goes, so that a tone costs no
+// pass of its own over the picture.
 void RenderByOptions(Canvas& source, Canvas& result, int w, int h, const MonoOptions& options,
                      const ToneTable& tone) {
     const uint8_t* luma = LumaOf(source);
-    const bool diffusion =
-        options.mode == DitherMode::FloydSteinberg || options.mode == DitherMode::Atkinson;
-    const bool rowsTogether = w == result.width;
     StartMono(ResultMono, w, options);
-    if (tone.identity || !diffusion) {
-        ApplyToneToCuts(ResultMono, tone);
-        if (rowsTogether && w == source.width) {
-            MonoRowsToPixels(ResultMono, luma, h, result.bits);
-            return;
-        }
-        for (int y = 0; y < h; ++y)
-            MonoRowsToPixels(ResultMono, luma + static_cast<size_t>(y) * source.width, 1,
-                             result.bits + static_cast<size_t>(y) * result.width);
+    ApplyToneToMono(ResultMono, tone);
+    if (w == source.width && w == result.width) {
+        MonoRowsToPixels(ResultMono, luma, h, result.bits);
         return;
     }
-    std::vector<uint8_t> toned(static_cast<size_t>(w) * kTonedStripRows);
-    for (int y = 0; y < h; y += kTonedStripRows) {
-        const int rows = std::min(kTonedStripRows, h - y);
-        for (int r = 0; r < rows; ++r)
-            ApplyToneTable(tone, luma + static_cast<size_t>(y + r) * source.width,
-                           static_cast<size_t>(w), toned.data() + static_cast<size_t>(r) * w);
-        uint32_t* out = result.bits + static_cast<size_t>(y) * result.width;
-        if (rowsTogether) {
-            MonoRowsToPixels(ResultMono, toned.data(), rows, out);
-        } else {
-            for (int r = 0; r < rows; ++r)
-                MonoRowsToPixels(ResultMono, toned.data() + static_cast<size_t>(r) * w, 1,
-                                 out + static_cast<size_t>(r) * result.width);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        MonoRowsToPixels(ResultMono, luma + static_cast<size_t>(y) * source.width, 1,
+                         result.bits + static_cast<size_t>(y) * result.width);
 }
 
 // The plain rule on toned Y, from the untoned plane: the threshold moved by the table (past

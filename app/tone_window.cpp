@@ -13,6 +13,7 @@
 
 #include <commctrl.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -65,7 +66,12 @@ void OnToneScroll(HWND dialog, HWND slider) {
         ShowToneValues(dialog, CurrentPrepare.tone);
         return;
     }
-    ShowToneValues(dialog, tone);
+    // Only the moved slider's value changes: the others are left alone, not redrawn.
+    for (const ToneControl& c : LayOutToneDialog(96, tone).controls)
+        if (c.kind == ToneControlKind::Value && c.id == id + 1) {
+            HWND value = GetDlgItem(dialog, c.id);
+            if (WindowTextOf(value) != c.text) SetWindowTextAnsi(value, c.text);
+        }
     const Tone& now = CurrentPrepare.tone;
     if (tone.brightness == now.brightness && tone.contrast == now.contrast &&
         tone.gammaHundredths == now.gammaHundredths)
@@ -146,6 +152,11 @@ INT_PTR ToneProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void SetTone(HWND window, const Tone& tone) {
+    const auto caption = [] {
+        return ResultCaptionText(CurrentChoices, CurrentPrepare, ChosenHeaderLayout,
+                                 ChosenLvglVersion);
+    };
+    const std::string before = caption();
     CurrentPrepare.tone = tone;
     const bool views = GetDlgItem(window, IDC_SOURCE_VIEW) != nullptr;
     if (SourceImage && views) {
@@ -155,6 +166,9 @@ void SetTone(HWND window, const Tone& tone) {
         }
         RenderResult(window, ReadThreshold(window));
     }
+    // The caption names the tone, not its values: from one tone to another it stays, and a
+    // drag is spared measuring it at every step.
+    if (caption() == before) return;
     if (!views && window)
         SetStatusUtf8(window, BatchRestStatusText(CurrentChoices, CurrentPrepare,
                                                   ChosenHeaderLayout, ChosenLvglVersion));

@@ -89,8 +89,13 @@ int ToneCut(const ToneTable& table, int cut) {
     return static_cast<int>(at - table.y);
 }
 
-void ApplyToneToCuts(MonoState& state, const ToneTable& table) {
+void ApplyToneToMono(MonoState& state, const ToneTable& table) {
     if (table.identity) return;
+    if (state.options.mode == DitherMode::FloydSteinberg ||
+        state.options.mode == DitherMode::Atkinson) {
+        state.tone = table.y;
+        return;
+    }
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 32; ++x) {
             if (!state.possible[y][x]) continue;
@@ -104,18 +109,4 @@ LumaHistogram ToneHistogram(const LumaHistogram& histogram, const ToneTable& tab
     LumaHistogram toned;
     for (int y = 0; y < 256; ++y) toned.count[table.y[y]] += histogram.count[y];
     return toned;
-}
-
-void ApplyToneTable(const ToneTable& table, const uint8_t* luma, size_t count, uint8_t* toned) {
-    size_t i = 0;
-    // Four at a time: the loads of the table do not wait on one another.
-    for (; i + 4 <= count; i += 4) {
-        const uint8_t a = table.y[luma[i]], b = table.y[luma[i + 1]];
-        const uint8_t c = table.y[luma[i + 2]], d = table.y[luma[i + 3]];
-        toned[i] = a;
-        toned[i + 1] = b;
-        toned[i + 2] = c;
-        toned[i + 3] = d;
-    }
-    for (; i < count; ++i) toned[i] = table.y[luma[i]];
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The dialog's controls.
+// The dialog's controls: each slider's value text has the slider's id plus one.
 constexpr int IDC_TONE_BRIGHTNESS_LABEL = 3000;
 constexpr int IDC_TONE_BRIGHTNESS = 3001;
 constexpr int IDC_TONE_BRIGHTNESS_VALUE = 3002;
@@ -64,13 +64,11 @@ Tone ToneWithSlider(Tone tone, int sliderId, int position);
 // which every tone table is (each of its steps keeps the order of Y).
 int ToneCut(const ToneTable& table, int cut);
 
-// After StartMono, for the plain rule and the ordered pattern, which compare each Y with a
-// cut of its position: the cuts moved so that the untoned plane renders as the toned one
-// would. The diffusion modes carry errors in toned values and need the toned Y itself.
-void ApplyToneToCuts(MonoState& state, const ToneTable& table);
+// After StartMono: the untoned plane then renders as the toned one would. The plain rule and
+// the ordered pattern compare each Y with a cut of its position, and the cuts move instead;
+// error diffusion carries errors in toned values and takes each Y through the table (which
+// must outlive the rows rendered). An identity table changes nothing.
+void ApplyToneToMono(MonoState& state, const ToneTable& table);
 
 // The histogram of the toned Y from that of the untoned one.
 LumaHistogram ToneHistogram(const LumaHistogram& histogram, const ToneTable& table);
-
-// Y through the table, count bytes.
-void ApplyToneTable(const ToneTable& table, const uint8_t* luma, size_t count, uint8_t* toned);

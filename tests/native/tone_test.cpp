@@ -60,67 +60,93 @@ std::vector<std::vector<int>> Bayer8() {
     return m;
 }
 
-// The plain rule and the ordered pattern on the toned Y, from their definitions.
-bool ReferenceWhite(DitherMode mode, int y, int x, int row, int t) {
-    if (mode == DitherMode::None) return y >= t;
+// Each rendering of a w x h plane of toned Y, from its definition (1 = white).
+std::vector<int> ReferenceRender(DitherMode mode, const std::vector<int>& y, int w, int h, int t) {
     static const std::vector<std::vector<int>> m = Bayer8();
-    return 128 * y + 255 * (2 * m[row % 8][x % 8] + 1 - 64) >= 128 * t;
+    std::vector<int> white(y.size()), e(y.size() + 2 * static_cast<size_t>(w) + 2, 0);
+    const auto carry = [&](int x, int r, int part) {
+        if (x >= 0 && x < w && r < h) e[static_cast<size_t>(r) * w + x] += part;
+    };
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(r) * w + x;
+            if (mode == DitherMode::None) {
+                white[i] = y[i] >= t;
+            } else if (mode == DitherMode::Ordered) {
+                white[i] = 128 * y[i] + 255 * (2 * m[r % 8][x % 8] + 1 - 64) >= 128 * t;
+            } else {
+                const int v = y[i] + e[i];
+                white[i] = v >= t;
+                const int err = v - (white[i] ? 255 : 0);
+                if (mode == DitherMode::FloydSteinberg) {
+                    const int right = err * 7 / 16, belowLeft = err * 3 / 16, below = err * 5 / 16;
+                    carry(x + 1, r, right);
+                    carry(x - 1, r + 1, belowLeft);
+                    carry(x, r + 1, below);
+                    carry(x + 1, r + 1, err - right - belowLeft - below);
+                } else {
+                    const int q = err / 8;
+                    carry(x + 1, r, q);
+                    carry(x + 2, r, q);
+                    carry(x - 1, r + 1, q);
+                    carry(x, r + 1, q);
+                    carry(x + 1, r + 1, q);
+                    carry(x, r + 2, q);
+                }
+            }
+        }
+    return white;
 }
 
-TEST(ToneCuts, PlainAndOrderedRenderTheUntonedPlaneAsTheTonedOne) {
-    // Every Y in every position of the pattern: 256 columns, 9 rows (a row past the pattern).
-    constexpr int w = 256 + 5, h = 9;
+TEST(ToneMono, EveryRenderingOfTheUntonedPlaneIsThatOfTheTonedOne) {
+    // Every Y in every position of the pattern: 256 columns and more, rows past the pattern.
+    constexpr int w = 256 + 5, h = 11;
     std::vector<uint8_t> luma(static_cast<size_t>(w) * h);
     for (int r = 0; r < h; ++r)
         for (int x = 0; x < w; ++x) luma[static_cast<size_t>(r) * w + x] = (x * 7 + r * 31) % 256;
-    for (const Tone& tone : kTones)
-        for (DitherMode mode : {DitherMode::None, DitherMode::Ordered})
-            for (bool invert : {false, true})
-                for (int t : {0, 1, 100, 128, 192, 254, 255}) {
-                    SCOPED_TRACE(Describe(tone) + ", ordered " +
-                                 std::to_string(mode == DitherMode::Ordered) + ", invert " +
-                                 std::to_string(invert) + ", t " + std::to_string(t));
+    const DitherMode modes[] = {DitherMode::None, DitherMode::Ordered, DitherMode::FloydSteinberg,
+                                DitherMode::Atkinson};
+    for (const Tone& tone : kTones) {
+        std::vector<int> toned;
+        for (uint8_t v : luma) toned.push_back(reference::ReferenceTone(v, tone));
+        for (DitherMode mode : modes)
+            for (int t : {0, 1, 100, 128, 192, 254, 255}) {
+                const std::vector<int> white = ReferenceRender(mode, toned, w, h, t);
+                for (bool invert : {false, true}) {
+                    SCOPED_TRACE(Describe(tone) + ", mode " + std::to_string(int(mode)) +
+                                 ", invert " + std::to_string(invert) + ", t " + std::to_string(t));
                     MonoOptions o;
                     o.mode = mode;
                     o.invert = invert;
                     o.threshold = t;
+                    const ToneTable table = MakeToneTable(tone);
                     MonoState state;
                     StartMono(state, w, o);
-                    ApplyToneToCuts(state, MakeToneTable(tone));
+                    ApplyToneToMono(state, table);
                     std::vector<uint32_t> out(luma.size());
-                    // In two strips, as a row-at-a-time rendering hands them in.
+                    // In strips of odd and even heights, as a row-at-a-time rendering hands
+                    // them in.
                     MonoRowsToPixels(state, luma.data(), 3, out.data());
-                    MonoRowsToPixels(state, luma.data() + 3 * w, h - 3, out.data() + 3 * w);
-                    for (int r = 0; r < h; ++r)
-                        for (int x = 0; x < w; ++x) {
-                            const size_t i = static_cast<size_t>(r) * w + x;
-                            const bool white =
-                                ReferenceWhite(mode, reference::ReferenceTone(luma[i], tone), x, r,
-                                               t) != invert;
-                            ASSERT_EQ(out[i], white ? 0x00FFFFFFu : 0u)
-                                << "x " << x << " row " << r;
-                        }
+                    MonoRowsToPixels(state, luma.data() + 3 * w, 1, out.data() + 3 * w);
+                    MonoRowsToPixels(state, luma.data() + 4 * w, h - 4, out.data() + 4 * w);
+                    for (size_t i = 0; i < out.size(); ++i)
+                        ASSERT_EQ(out[i], (white[i] != 0) != invert ? 0x00FFFFFFu : 0u)
+                            << "x " << i % w << " row " << i / w;
                 }
+            }
+    }
 }
 
-TEST(ToneTable, AppliedAndHistogrammedAsTheDefinitionSays) {
+TEST(ToneTable, HistogramIsThatOfTheTonedY) {
     std::vector<uint8_t> luma(1000);
     for (size_t i = 0; i < luma.size(); ++i) luma[i] = static_cast<uint8_t>((i * i * 7 + i) % 256);
     LumaHistogram plain;
     AddToHistogram(plain, luma.data(), luma.size());
     for (const Tone& tone : kTones) {
         SCOPED_TRACE(Describe(tone));
-        const ToneTable table = MakeToneTable(tone);
-        std::vector<uint8_t> toned(luma.size() + 1, 0xAB);
-        ApplyToneTable(table, luma.data(), luma.size() - 3, toned.data()); // an odd count
         std::vector<uint64_t> expected(256, 0);
-        for (size_t i = 0; i < luma.size(); ++i) {
-            const int want = reference::ReferenceTone(luma[i], tone);
-            if (i < luma.size() - 3) ASSERT_EQ(toned[i], want) << i;
-            ++expected[static_cast<size_t>(want)];
-        }
-        EXPECT_EQ(toned[luma.size() - 3], 0xAB); // nothing written past the count
-        const LumaHistogram histogram = ToneHistogram(plain, table);
+        for (uint8_t v : luma) ++expected[static_cast<size_t>(reference::ReferenceTone(v, tone))];
+        const LumaHistogram histogram = ToneHistogram(plain, MakeToneTable(tone));
         for (int v = 0; v < 256; ++v) ASSERT_EQ(histogram.count[v], expected[v]) << v;
     }
 }
