@@ -4,6 +4,8 @@
 // kept. Expected pixels come from the definitions written out here.
 #include "tests/win/window_helpers.h"
 
+#include "app/convert.h"
+#include "app/export.h"
 #include "app/state.h"
 #include "core/ids.h"
 #include "core/tone.h"
@@ -342,6 +344,48 @@ TEST_F(ToneWindowTest, ClosingKeepsTheToneAndReopeningShowsIt) {
     PumpUntilIdle();
     EXPECT_EQ(ToneDialog(), nullptr);
     EXPECT_EQ(Caption(w), L"1 bpp \u00b7 tone");
+}
+
+// The window's Save with a tone writes the very bytes of the windowless road (the console's
+// and the batch's) with the same tone, as a bitmap and as a C header, whose comment names it.
+TEST_F(ToneWindowTest, SaveWithAToneIsTheWindowlessRoadsFile) {
+    std::vector<uint32_t> colours(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            colours[static_cast<size_t>(y) * kW + x] =
+                static_cast<uint32_t>((x * 37 + y * 11) % 256) << 16 |
+                static_cast<uint32_t>((x * 5 + y * 53) % 256) << 8 |
+                static_cast<uint32_t>((x * 97 + y * 3) % 256);
+    HWND w = WithPicture(colours);
+    PressCtrl(w, '2');
+    PressCtrl(w, 'B');
+    HWND dialog = ToneDialog();
+    ASSERT_NE(dialog, nullptr);
+    Keys(dialog, IDC_TONE_BRIGHTNESS, Times(2, VK_PRIOR)); // -32
+    Keys(dialog, IDC_TONE_CONTRAST, Times(4, VK_NEXT));    // 40
+    Keys(dialog, IDC_TONE_GAMMA, Times(13, VK_RIGHT));     // 1.13
+    const Tone tone{-32, 40, 113};
+    ConvertChoices choices;
+    choices.mono.mode = DitherMode::FloydSteinberg;
+    choices.mono.threshold = 128;
+    choices.prepare.tone = tone;
+    for (const char* name : {"logo.bmp", "logo.h"}) {
+        SCOPED_TRACE(name);
+        CreateDirectoryA((folder + "window").c_str(), nullptr);
+        CreateDirectoryA((folder + "road").c_str(), nullptr);
+        const std::string saved = folder + "window\\" + name, written = folder + "road\\" + name;
+        ASSERT_EQ(
+            SaveResultFile(saved, GetDlgItem(w, IDC_RESULT_VIEW), EncodeChoices(), ResultNote(w)),
+            1);
+        ASSERT_EQ(ConvertFile(CurrentFile, written, choices).status, 0);
+        const std::vector<uint8_t> a = ReadFileBytes(saved), b = ReadFileBytes(written);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(a, b);
+        if (std::string(name) == "logo.h") {
+            const std::string text(a.begin(), a.end());
+            EXPECT_NE(text.find("brightness -32, contrast 40, gamma 1.13"), std::string::npos);
+        }
+    }
 }
 
 } // namespace
