@@ -9,6 +9,7 @@
 #include "core/ids.h"
 #include "core/tone.h"
 #include "win/dialog.h"
+#include "win/dpi.h"
 #include "win/text.h"
 
 #include <commctrl.h>
@@ -110,6 +111,14 @@ HWND ShowToneWindow(HWND owner) {
                                        layout.clientHeight);
     if (!dialog) return nullptr;
     SetWindowTextAnsi(dialog, kToneCaption);
+    RECT outer{}, own{};
+    if (GetWindowRect(dialog, &outer) && GetWindowRect(owner, &own)) {
+        const Rect at =
+            PlaceToneDialog({own.left, own.top, own.right - own.left, own.bottom - own.top},
+                            outer.right - outer.left, outer.bottom - outer.top, WorkAreaOf(owner));
+        SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
     for (const ToneControl& c : layout.controls) {
         HWND control = AddControl(dialog, ClassOf(c.kind), c.text.c_str(), c.id, StyleOf(c.kind),
                                   c.at.x, c.at.y, c.at.w, c.at.h);

@@ -69,6 +69,19 @@ ToneDialogLayout LayOutToneDialog(int dpi, const Tone& tone) {
     return layout;
 }
 
+Rect PlaceToneDialog(const Rect& owner, int width, int height, const Rect& work) {
+    const int right = work.x + work.w, bottom = work.y + work.h;
+    int x;
+    if (owner.x + owner.w + width <= right)
+        x = owner.x + owner.w;
+    else if (owner.x - width >= work.x)
+        x = owner.x - width;
+    else
+        x = right - width;
+    const int y = std::min(owner.y, bottom - height);
+    return {std::max(x, work.x), std::max(y, work.y), width, height};
+}
+
 Tone ToneWithSlider(Tone tone, int sliderId, int position) {
     switch (sliderId) {
     case IDC_TONE_BRIGHTNESS:

@@ -48,6 +48,12 @@ struct ToneDialogLayout {
 // The dialog laid out at a DPI, its value texts showing the tone.
 ToneDialogLayout LayOutToneDialog(int dpi, const Tone& tone);
 
+// Where the dialog's outer w x h rectangle goes so that it leaves the views in sight: right
+// of the owner's outer rectangle when the work area has room there, else left of it, its top
+// level with the owner's; with room on neither side, at the work area's right edge. Always
+// inside the work area as far as it fits (its top-left corner first).
+Rect PlaceToneDialog(const Rect& owner, int width, int height, const Rect& work);
+
 // The dialog's caption.
 constexpr const char* kToneCaption = "Duskmoor - Tone";
 

@@ -179,6 +179,36 @@ TEST(ToneSliders, PositionsBecomeTheToneWithinItsRanges) {
     EXPECT_EQ(ToneValueText(0), "0");
 }
 
+TEST(ToneDialog, PlacedBesideTheOwnerInsideTheWorkArea) {
+    const Rect work{0, 0, 1280, 1000};
+    struct Case {
+        Rect owner;
+        Rect at;
+    };
+    const Case cases[] = {
+        {{100, 50, 500, 400}, {600, 50, 336, 170}},  // room on the right
+        {{900, 50, 370, 400}, {564, 50, 336, 170}},  // none there: on the left
+        {{10, 50, 1200, 400}, {944, 50, 336, 170}},  // neither: at the right edge
+        {{100, 900, 500, 90}, {600, 830, 336, 170}}, // held above the bottom
+        {{-50, -20, 300, 200}, {250, 0, 336, 170}},  // held below the top
+        {{0, 0, 1280, 1000}, {944, 0, 336, 170}},    // the owner fills the work area
+    };
+    for (const Case& c : cases) {
+        const Rect r = PlaceToneDialog(c.owner, 336, 170, work);
+        EXPECT_EQ(r.x, c.at.x) << c.owner.x;
+        EXPECT_EQ(r.y, c.at.y) << c.owner.x;
+        EXPECT_EQ(r.w, 336);
+        EXPECT_EQ(r.h, 170);
+    }
+    // A work area that does not start at 0 (a second monitor, a bar on the left).
+    const Rect left = PlaceToneDialog({1300, 100, 300, 300}, 336, 170, {1280, 40, 1000, 700});
+    EXPECT_EQ(left.x, 1600);
+    EXPECT_EQ(left.y, 100);
+    const Rect tiny = PlaceToneDialog({1300, 100, 300, 300}, 336, 170, {1280, 40, 200, 100});
+    EXPECT_EQ(tiny.x, 1280);
+    EXPECT_EQ(tiny.y, 40);
+}
+
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }

@@ -168,6 +168,13 @@ TEST_F(ToneWindowTest, OpensFromTheMenuAndItsKeyModelessAtTheRunsTone) {
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), w);
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_TRUE(IsWindowEnabled(w)) << "the main window must stay usable";
+    // Beside the main window, leaving the views in sight.
+    RECT d{}, m{};
+    GetWindowRect(dialog, &d);
+    GetWindowRect(w, &m);
+    EXPECT_TRUE(d.left >= m.right || d.right <= m.left)
+        << d.left << ".." << d.right << " over " << m.left << ".." << m.right;
+    EXPECT_EQ(d.top, m.top);
     struct Slider {
         int id, value, minimum, maximum;
         const char* text;
