@@ -10,6 +10,7 @@ HeaderNote ResultNote(HWND window) {
     HeaderNote note;
     note.source = CurrentFile;
     note.options = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
+    note.prepare = CurrentPrepare;
     return note;
 }
 

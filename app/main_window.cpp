@@ -9,6 +9,7 @@
 #include "app/picture.h"
 #include "app/views.h"
 #include "app/startup.h"
+#include "app/tone_window.h"
 #include "app/state.h"
 #include "core/choices.h"
 #include "core/controls.h"
@@ -46,6 +47,9 @@ void OnCommand(HWND window, WPARAM wp) {
     case IDC_THRESHOLD_LABEL: OnThresholdLabel(window); break;
     case IDC_SAVE: OnSaveCommand(window); break;
     case IDC_HELP: ShowHelp(window); break;
+    case IDM_TONE:
+        if (!BatchRunning()) ShowToneWindow(window);
+        break;
     case IDM_ZOOM_IN:
     case IDM_ZOOM_OUT:
     case IDM_ZOOM_RESET: OnZoomCommand(window, id); break;

@@ -7,6 +7,8 @@
 #include "core/ids.h"
 #include "core/mono.h"
 #include "core/pixel_rule.h"
+#include "core/prepare.h"
+#include "core/tone.h"
 #include "win/canvas.h"
 #include "win/text.h"
 
@@ -36,17 +38,33 @@ const uint8_t* LumaOf(Canvas& source) {
     return source.luma.get();
 }
 
-// The w x h top-left part of the source rendered by the options into the result.
-void RenderByOptions(Canvas& source, Canvas& result, int w, int h, const MonoOptions& options) {
+// The w x h top-left part of the source rendered by the options into the result, its Y
+// through the tone table: the plain cuts and the ordered pattern move with the table (which
+// never decreases), and error diffusion looks each Y up as it goes, so that a tone costs no
+// pass of its own over the picture.
+void RenderByOptions(Canvas& source, Canvas& result, int w, int h, const MonoOptions& options,
+                     const ToneTable& tone) {
     const uint8_t* luma = LumaOf(source);
+    StartMono(ResultMono, w, options);
+    ApplyToneToMono(ResultMono, tone);
     if (w == source.width && w == result.width) {
-        MonoPictureToPixels(ResultMono, luma, w, h, options, result.bits);
+        MonoRowsToPixels(ResultMono, luma, h, result.bits);
         return;
     }
-    StartMono(ResultMono, w, options);
     for (int y = 0; y < h; ++y)
         MonoRowsToPixels(ResultMono, luma + static_cast<size_t>(y) * source.width, 1,
                          result.bits + static_cast<size_t>(y) * result.width);
+}
+
+// The plain rule on toned Y, from the untoned plane: the threshold moved by the table (past
+// 255 no pixel is white).
+void ThresholdToned(const uint8_t* luma, size_t count, int threshold, const ToneTable& tone,
+                    uint32_t* out) {
+    const int cut = ToneCut(tone, threshold);
+    if (cut > 255)
+        std::fill(out, out + count, kBlackPixel);
+    else
+        ThresholdLumaPlane(luma, count, cut, out);
 }
 
 // The part of the picture both canvases hold (all of it once the views were laid out).
@@ -72,7 +90,9 @@ int AutomaticThreshold(HWND dialog) {
     for (int y = 0; y < h; ++y)
         AddToHistogram(histogram, luma + static_cast<size_t>(y) * source->width,
                        static_cast<size_t>(w));
-    return OtsuThreshold(histogram);
+    // Found on the toned Y, which the rendering compares.
+    const ToneTable tone = MakeToneTable(CurrentPrepare.tone);
+    return OtsuThreshold(tone.identity ? histogram : ToneHistogram(histogram, tone));
 }
 
 bool DrawSourceView(HWND window) {
@@ -110,8 +130,22 @@ void RenderResult(HWND dialog, int threshold) {
         GdiFlush();
         const size_t count = static_cast<size_t>(w) * h;
         const bool whole = w == source->width && w == result->width;
+        const ToneTable tone = MakeToneTable(CurrentPrepare.tone);
         if (!RendersPlain(CurrentChoices)) {
-            RenderByOptions(*source, *result, w, h, MonoOptionsFor(CurrentChoices, threshold));
+            RenderByOptions(*source, *result, w, h, MonoOptionsFor(CurrentChoices, threshold),
+                            tone);
+        } else if (!tone.identity) {
+            // A tone compares the luminance plane through the table; with the defaults the
+            // table is skipped and the plain road below is today's.
+            const uint8_t* luma = LumaOf(*source);
+            if (whole) {
+                ThresholdToned(luma, count, threshold, tone, result->bits);
+            } else {
+                for (int y = 0; y < h; ++y)
+                    ThresholdToned(luma + static_cast<size_t>(y) * source->width,
+                                   static_cast<size_t>(w), threshold, tone,
+                                   result->bits + static_cast<size_t>(y) * result->width);
+            }
         } else if (source->lumaGeneration != source->generation &&
                    source->directGeneration != source->generation) {
             // A picture just drawn is converted straight from its pixels: the luminance

@@ -13,6 +13,7 @@ PrepareOptions CurrentPrepare;
 HeaderLayout ChosenHeaderLayout = HeaderLayout::Rows;
 LvglVersion ChosenLvglVersion = LvglVersion::V9;
 int CurrentZoom = 1;
+HWND ToneWindow = nullptr;
 ShellOpenFunction OpenLinkShell = ShellExecuteA;
 
 void ReplaceSourceImage(Gdiplus::GpImage* picture) {

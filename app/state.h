@@ -29,6 +29,8 @@ extern MonoState ResultMono;
 extern PrepareOptions CurrentPrepare;
 extern HeaderLayout ChosenHeaderLayout;
 extern LvglVersion ChosenLvglVersion;
+// The tone dialog while it is open (modeless, one at a time), else null.
+extern HWND ToneWindow;
 // The views' zoom, one of kZoomLevels: kept for the run, whatever picture comes.
 extern int CurrentZoom;
 

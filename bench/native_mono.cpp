@@ -3,6 +3,8 @@
 #include "core/mono.h"
 
 #include "core/pixel_rule.h"
+#include "core/prepare.h"
+#include "core/tone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +43,10 @@ void SetCounters(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 
-// Luma plane to packed rows, strip by strip.
-void Packed(benchmark::State& state, DitherMode mode) {
+// Luma plane to packed rows, strip by strip; with a tone, Y through its table (the cuts moved,
+// or each Y looked up as it is diffused).
+void Packed(benchmark::State& state, DitherMode mode, const Tone& tone = Tone()) {
+    const ToneTable table = MakeToneTable(tone);
     const std::vector<uint8_t>& luma = Plane();
     const size_t stride = PackedRowBytes(kWidth);
     std::vector<uint8_t> bits(stride * kHeight, 0);
@@ -50,6 +54,7 @@ void Packed(benchmark::State& state, DitherMode mode) {
     int t = 128;
     for (auto _ : state) {
         StartMono(mono, kWidth, MonoOptions{mode, false, t});
+        ApplyToneToMono(mono, table);
         for (int y = 0; y < kHeight; y += kStrip)
             MonoRows(mono, luma.data() + static_cast<size_t>(y) * kWidth,
                      std::min(kStrip, kHeight - y), bits.data() + y * stride,
@@ -72,6 +77,19 @@ void BM_FloydSteinberg(benchmark::State& state) {
 }
 void BM_Atkinson(benchmark::State& state) {
     Packed(state, DitherMode::Atkinson);
+}
+const Tone kBenchTone{20, 30, 120};
+void BM_PlainToned(benchmark::State& state) {
+    Packed(state, DitherMode::None, kBenchTone);
+}
+void BM_OrderedToned(benchmark::State& state) {
+    Packed(state, DitherMode::Ordered, kBenchTone);
+}
+void BM_FloydSteinbergToned(benchmark::State& state) {
+    Packed(state, DitherMode::FloydSteinberg, kBenchTone);
+}
+void BM_AtkinsonToned(benchmark::State& state) {
+    Packed(state, DitherMode::Atkinson, kBenchTone);
 }
 
 // The window's form: the whole plane to black and white pixels, next to today's plane compare.
@@ -127,6 +145,10 @@ BENCHMARK(BM_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ordered)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloydSteinberg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Atkinson)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainToned)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrderedToned)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloydSteinbergToned)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AtkinsonToned)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloydSteinbergPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlaneComparePixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Otsu)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -38,6 +38,10 @@ for mode in floyd-steinberg atkinson ordered; do
   echo "== RenderResult, one slider step with dithering $mode (12 MP)"
   run render "$(win "$DATA/mp12.png")" $mode
 done
+for mode in none floyd-steinberg atkinson ordered; do
+  echo "== a tone step against a slider step with no tone, dithering $mode (12 MP)"
+  run tone "$(win "$DATA/mp12.png")" $mode
+done
 for name in mp12 mp48; do
   echo "== load + fit + draw + render + save ($name)"
   rm -f "$DATA/$name.bmp"

@@ -4,6 +4,8 @@
 //                                     plain rule or the dithering MODE chosen as the menu
 //                                     does (floyd-steinberg, atkinson, ordered)
 //   win_picture road PICTURE TARGET   WM_LOAD_FILE (decode, fit, draw, render) + save
+//   win_picture tone PICTURE [MODE]   a tone step (the tone dialog's brightness slider moved)
+//                                     against a slider step with no tone, paired in turns
 //
 // The time spent inside GDI+ (decoding, drawing) and in a few GDI calls is measured by
 // routing the program's imports of them through timing wrappers, so the program's code runs
@@ -18,6 +20,8 @@
 #include "app/main_window.h"
 #include "app/save.h"
 #include "app/startup.h"
+#include "app/tone_window.h"
+#include "core/tone.h"
 
 #include <commctrl.h>
 #include <psapi.h>
@@ -239,6 +243,64 @@ int RunRender(const std::string& path, const std::string& mode) {
     return 0;
 }
 
+// Turns of one threshold step with no tone and one step of the tone dialog's brightness
+// slider, so that both see the same state of the machine.
+int RunTone(const std::string& path, const std::string& mode) {
+    const int command = ModeCommand(mode);
+    if (!command) {
+        std::printf("unknown mode %s\n", mode.c_str());
+        return 2;
+    }
+    HWND window = OpenWindow();
+    if (!Load(window, path)) {
+        std::printf("could not load %s\n", path.c_str());
+        return 1;
+    }
+    PrintSize();
+    if (command != IDM_DITHER_NONE) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        PumpUntilIdle();
+    }
+    HWND dialog = ShowToneWindow(window);
+    if (!dialog) {
+        std::printf("no tone dialog\n");
+        return 1;
+    }
+    PumpUntilIdle();
+    HWND slider = GetDlgItem(window, IDC_THRESHOLD);
+    HWND brightness = GetDlgItem(dialog, IDC_TONE_BRIGHTNESS);
+    std::vector<double> plain, toned;
+    for (int i = 0; i < 31; ++i) {
+        SetTone(window, Tone()); // untimed: back to no tone
+        PumpUntilIdle();
+        const int t = 100 + i;
+        SendMessageW(slider, TBM_SETPOS, TRUE, t);
+        double start = Now();
+        SendMessageW(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, t),
+                     reinterpret_cast<LPARAM>(slider));
+        plain.push_back(Now() - start);
+        PumpUntilIdle();
+        // A step of the slider while a tone is in use, as a drag makes them: from b - 1 to b
+        // (b - 1 rendered untimed first, as the threshold step's start is).
+        const int b = 2 + i % 20;
+        SetTone(window, Tone{b - 1, 0, 100});
+        PumpUntilIdle();
+        SendMessageW(brightness, TBM_SETPOS, TRUE, b);
+        start = Now();
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, b),
+                     reinterpret_cast<LPARAM>(brightness));
+        toned.push_back(Now() - start);
+        PumpUntilIdle();
+    }
+    std::printf("dithering %s, %zu turns: tone step median %.2f ms (min %.2f), slider step with "
+                "no tone median %.2f ms (min %.2f): ratio %.3f (target <= 1.1)\n",
+                mode.c_str(), toned.size(), Median(toned),
+                *std::min_element(toned.begin(), toned.end()), Median(plain),
+                *std::min_element(plain.begin(), plain.end()), Median(toned) / Median(plain));
+    EndDialogRun(window, 0);
+    return 0;
+}
+
 int RunRoad(const std::string& path, const std::string& target) {
     HWND window = OpenWindow();
     const Memory base = ReadMemory();
@@ -283,10 +345,13 @@ int main(int argc, char** argv) {
     int status = 2;
     if (mode == "render" && (argc == 3 || argc == 4))
         status = RunRender(argv[2], argc == 4 ? argv[3] : "none");
+    else if (mode == "tone" && (argc == 3 || argc == 4))
+        status = RunTone(argv[2], argc == 4 ? argv[3] : "none");
     else if (mode == "road" && argc == 4)
         status = RunRoad(argv[2], argv[3]);
     else
-        std::printf("usage: win_picture render PICTURE [MODE] | road PICTURE TARGET\n");
+        std::printf("usage: win_picture render PICTURE [MODE] | tone PICTURE [MODE] | road PICTURE "
+                    "TARGET\n");
     std::fflush(stdout);
     return status;
 }

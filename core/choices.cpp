@@ -24,6 +24,8 @@ const MenuItemSpec kChoiceMenu[kChoiceMenuCount] = {
     {MenuEntry::Item, IDM_INVERT, "&Invert\tCtrl+I"},
     {MenuEntry::Separator, 0, ""},
     {MenuEntry::Item, IDM_AUTO_THRESHOLD, "Automatic &threshold\tCtrl+T"},
+    {MenuEntry::Separator, 0, ""},
+    {MenuEntry::Item, IDM_TONE, "T&one...\tCtrl+B"},
 };
 
 namespace {

@@ -30,10 +30,11 @@ struct MenuItemSpec {
     int command; // 0 for anything but an Item
     const char* text;
 };
-constexpr int kChoiceMenuCount = 9;
+constexpr int kChoiceMenuCount = 11;
 extern const MenuItemSpec kChoiceMenu[kChoiceMenuCount];
 
-// True for the commands of the menu's items.
+// True for the commands of the menu's items that change a choice at once (Tone..., which
+// opens a dialog, is not one).
 bool IsChoiceCommand(int command);
 
 // The choices after a menu command; any other command leaves them as they are.

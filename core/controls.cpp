@@ -57,6 +57,8 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, 0xBD, IDM_ZOOM_OUT}, // VK_OEM_MINUS
     {0x0B, 0x6D, IDM_ZOOM_OUT}, // VK_SUBTRACT
     {0x0B, '0', IDM_ZOOM_RESET},
+    // The tone dialog: B for its first slider, brightness.
+    {0x0B, 'B', IDM_TONE},
 };
 
 Rect BatchClientArea(int dpi) {

@@ -52,10 +52,25 @@ std::string HelpMarkup() {
               "for the black & white choices: the dithering (None, Floyd-Steinberg, Atkinson, "
               "Ordered; [b]Ctrl+1[/b] to [b]Ctrl+4[/b]), [b]Ctrl+I[/b] to invert, and "
               "[b]Ctrl+T[/b] for the automatic threshold, which each new picture then starts "
-              "at. ";
-    markup += "The preview, saving, copying and batches follow them. A saved name ending in "
-              "[blue].xbm[black], [blue].pbm[black] or [blue].h[black] writes an XBM bitmap, a "
-              "binary PBM or a C header for firmware instead of a bitmap.[eol]";
+              "at. Moving the threshold by hand (dragging, the slider's keys, a click on its "
+              "label) turns the automatic threshold off. ";
+    markup += "The preview, saving, copying and batches follow them.[eol]";
+    markup += "[eol]";
+    markup += "The same menu prepares the picture for a display: [i]Size[/i] offers 128 x 64, "
+              "128 x 32, 296 x 128, 250 x 122, 400 x 300 and 384 wide, and [i]Other...[/i] any "
+              "width and height with a fit and a background; [i]Rotate and flip[/i] turns and "
+              "mirrors it, [b]Ctrl+R[/b] turning it 90 degrees clockwise; [i]Tone...[/i] "
+              "([b]Ctrl+B[/b]) opens sliders for brightness, contrast and gamma with a "
+              "[i]Reset[/i] button, the preview following each step. [b]Ctrl+=[/b] zooms both "
+              "views in, [b]Ctrl+-[/b] out and [b]Ctrl+0[/b] back to 1:1 (1x, 2x, 3x, 4x, "
+              "8x).[eol]";
+    markup += "[eol]";
+    markup += "The save dialog's types are BMP, XBM, PBM, a C header for firmware (rows, rows "
+              "LSB first, pages, pages MSB on top) and an LVGL 9 or LVGL 8 image. The typed "
+              "extension ([blue].bmp[black], [blue].xbm[black], [blue].pbm[black], "
+              "[blue].h[black], [blue].c[black]) chooses the format and the selected type a "
+              "header's layout or the LVGL version; a name without one of them takes the "
+              "selected type's.[eol]";
     markup += "[eol]";
     markup += "[b]Duskmoor[/b] is freeware written by the Duskmoor developers, released in "
               "December 2026, mainly made for handheld game devices with monochrome screens.[eol]";

@@ -31,6 +31,8 @@ constexpr int IDM_AUTO_THRESHOLD = 1105;
 constexpr int IDM_ZOOM_IN = 1150;
 constexpr int IDM_ZOOM_OUT = 1151;
 constexpr int IDM_ZOOM_RESET = 1152;
+// Opens the tone dialog (brightness, contrast and gamma).
+constexpr int IDM_TONE = 1230;
 
 // Posted to the main window with wParam = lParam = 0.
 constexpr unsigned WM_LOAD_FILE = 1524;

@@ -127,18 +127,21 @@ void CutRow(const uint8_t* luma, int width, const uint8_t* pattern, const uint8_
 
 // errors[x + 1] holds the error carried to (x, y) and is left holding that carried to
 // (x, y + 1); errors[0] absorbs what falls left of the picture.
-struct FloydSteinbergWalker {
+// Toned: each Y passes through the tone table first (a load beside the chain of errors, which
+// it does not lengthen).
+template <bool Toned> struct FloydSteinbergWalker {
     int32_t* errors;
     const uint8_t* luma;
     int threshold;
     uint8_t* decisions;
     int width;
+    const uint8_t* tone;
     int32_t right = 0;     // carried to the next pixel of this row
     int32_t belowLeft = 0; // carried so far to (x - 1, y + 1)
     int32_t belowHere = 0; // carried so far to (x, y + 1)
 
     void Step(int x) {
-        const int32_t v = luma[x] + errors[x + 1] + right;
+        const int32_t v = (Toned ? tone[luma[x]] : luma[x]) + errors[x + 1] + right;
         const int32_t white = v >= threshold;
         const int32_t e = v - (white ? 255 : 0);
         // Division by 16 toward zero: a negative e is first raised by 15, once for all three.
@@ -155,17 +158,18 @@ struct FloydSteinbergWalker {
 
 // current[x + 1] holds the error carried to (x, y) and is left holding that carried to
 // (x, y + 2); next[x + 1] that carried to (x, y + 1).
-struct AtkinsonWalker {
+template <bool Toned> struct AtkinsonWalker {
     int32_t* current;
     int32_t* next;
     const uint8_t* luma;
     int threshold;
     uint8_t* decisions;
     int width;
+    const uint8_t* tone;
     int32_t q1 = 0, q2 = 0; // e/8 of the pixel before and of the one before it
 
     void Step(int x) {
-        const int32_t v = luma[x] + current[x + 1] + q1 + q2;
+        const int32_t v = (Toned ? tone[luma[x]] : luma[x]) + current[x + 1] + q1 + q2;
         const int32_t white = v >= threshold;
         const int32_t q = (v - (white ? 255 : 0)) / 8;
         current[x + 1] = q;
@@ -246,12 +250,53 @@ Wide Difference(const Wide& a, const Wide& b) { // |a - b|
     return r;
 }
 
+// Error diffusion of the next rows, their Y through the state's tone table when Toned.
+template <bool Toned>
+void DiffuseRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits,
+                 ptrdiff_t bitsStride) {
+    const int width = state.width;
+    const unsigned flip = state.options.invert ? 1u : 0u;
+    const int t = state.options.threshold;
+    const DitherMode mode = state.options.mode;
+    const uint8_t* tone = state.tone;
+    uint8_t* upper = state.decisions.data();
+    uint8_t* lower = upper + width;
+    int32_t* a = state.errors.data();
+    int32_t* b = state.errorsNext.data();
+    for (int r = 0; r < rows;) {
+        const bool pair = r + 1 < rows;
+        if (mode == DitherMode::FloydSteinberg) {
+            FloydSteinbergWalker<Toned> top{a, luma, t, upper, width, tone};
+            FloydSteinbergWalker<Toned> bottom{a, luma + width, t, lower, width, tone};
+            pair ? WalkPair(top, bottom) : WalkOne(top);
+        } else {
+            // The second row's errors are the first's next ones and the other way round.
+            b[0] = 0;
+            AtkinsonWalker<Toned> top{a, b, luma, t, upper, width, tone};
+            AtkinsonWalker<Toned> bottom{b, a, luma + width, t, lower, width, tone};
+            if (pair) {
+                a[0] = 0;
+                WalkPair(top, bottom);
+            } else {
+                WalkOne(top);
+                state.errors.swap(state.errorsNext);
+                std::swap(a, b);
+            }
+        }
+        const int done = pair ? 2 : 1;
+        for (int i = 0; i < done; ++i, ++state.row, luma += width, bits += bitsStride)
+            CutRow(i == 0 ? upper : lower, width, kDecisionCut, kAll, flip, bits);
+        r += done;
+    }
+}
+
 } // namespace
 
 void StartMono(MonoState& state, int width, const MonoOptions& options) {
     state.width = width;
     state.options = options;
     state.row = 0;
+    state.tone = nullptr;
     int bayer[8][8];
     BayerMatrix(bayer);
     for (int y = 0; y < 8; ++y)
@@ -275,7 +320,6 @@ void MonoRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits,
               ptrdiff_t bitsStride) {
     const int width = state.width;
     const unsigned flip = state.options.invert ? 1u : 0u;
-    const int t = state.options.threshold;
     const DitherMode mode = state.options.mode;
     if (mode == DitherMode::None || mode == DitherMode::Ordered) {
         for (int r = 0; r < rows; ++r, ++state.row, luma += width, bits += bitsStride)
@@ -283,35 +327,10 @@ void MonoRows(MonoState& state, const uint8_t* luma, int rows, uint8_t* bits,
                    bits);
         return;
     }
-    uint8_t* upper = state.decisions.data();
-    uint8_t* lower = upper + width;
-    int32_t* a = state.errors.data();
-    int32_t* b = state.errorsNext.data();
-    for (int r = 0; r < rows;) {
-        const bool pair = r + 1 < rows;
-        if (mode == DitherMode::FloydSteinberg) {
-            FloydSteinbergWalker top{a, luma, t, upper, width};
-            FloydSteinbergWalker bottom{a, luma + width, t, lower, width};
-            pair ? WalkPair(top, bottom) : WalkOne(top);
-        } else {
-            // The second row's errors are the first's next ones and the other way round.
-            b[0] = 0;
-            AtkinsonWalker top{a, b, luma, t, upper, width};
-            AtkinsonWalker bottom{b, a, luma + width, t, lower, width};
-            if (pair) {
-                a[0] = 0;
-                WalkPair(top, bottom);
-            } else {
-                WalkOne(top);
-                state.errors.swap(state.errorsNext);
-                std::swap(a, b);
-            }
-        }
-        const int done = pair ? 2 : 1;
-        for (int i = 0; i < done; ++i, ++state.row, luma += width, bits += bitsStride)
-            CutRow(i == 0 ? upper : lower, width, kDecisionCut, kAll, flip, bits);
-        r += done;
-    }
+    if (state.tone)
+        DiffuseRows<true>(state, luma, rows, bits, bitsStride);
+    else
+        DiffuseRows<false>(state, luma, rows, bits, bitsStride);
 }
 
 void MonoRowsToPixels(MonoState& state, const uint8_t* luma, int rows, uint32_t* pixels) {

@@ -43,6 +43,9 @@ struct MonoState {
     std::vector<int32_t> errorsNext; // Atkinson: carried to the row after it, at index x + 1
     std::vector<uint8_t> decisions;  // two rows of diffusion's decisions, 0 or 0xFF a pixel
     std::vector<uint8_t> rowBits;    // two packed rows, for the pixel form
+    // Error diffusion only: 256 entries each Y passes through before it is diffused, or none.
+    // StartMono clears it; the table must outlive the rows rendered with it.
+    const uint8_t* tone = nullptr;
 };
 
 // Bytes of one packed row.

@@ -109,7 +109,8 @@ TEST(Choices, MenuOffersEveryChoiceWithTheKeyThatGivesIt) {
             EXPECT_EQ(item.command, 0);
             continue;
         }
-        EXPECT_TRUE(IsChoiceCommand(item.command));
+        // Every item is a choice, but the one that opens the tone dialog.
+        EXPECT_EQ(IsChoiceCommand(item.command), item.command != IDM_TONE);
         EXPECT_TRUE(offered.insert(item.command).second) << "offered twice";
         // The dithering modes are the submenu's; the other choices are on the top level.
         const bool mode = item.command >= IDM_DITHER_NONE && item.command <= IDM_DITHER_ORDERED;
@@ -127,7 +128,9 @@ TEST(Choices, MenuOffersEveryChoiceWithTheKeyThatGivesIt) {
         EXPECT_NE(std::string(item.text).find('&'), std::string::npos) << "no mnemonic";
     }
     EXPECT_EQ(depth, 0);
-    EXPECT_EQ(offered, std::set<int>(std::begin(kCommands), std::end(kCommands)));
+    std::set<int> expected(std::begin(kCommands), std::end(kCommands));
+    expected.insert(IDM_TONE);
+    EXPECT_EQ(offered, expected);
 }
 
 TEST(Choices, KeyboardTableKeepsItsKeysAndAddsNoClash) {

@@ -273,7 +273,9 @@ TEST_F(Choices, ContextMenuShowsTheChoicesChecked) {
                                              "  &Ordered\tCtrl+4",
                                              "&Invert\tCtrl+I",
                                              "----",
-                                             "Automatic &threshold\tCtrl+T"};
+                                             "Automatic &threshold\tCtrl+T",
+                                             "----",
+                                             "T&one...\tCtrl+B"};
     EXPECT_EQ(OpenMenu(w, view, CentreOf(view), {}), atRest);
     EXPECT_EQ(OpenMenu(w, label, CentreOf(label), {}), atRest);
     // From the keyboard (Shift+F10, the menu key) whatever has the focus.
@@ -304,7 +306,9 @@ TEST_F(Choices, ContextMenuShowsTheChoicesChecked) {
                                              "  &Ordered\tCtrl+4",
                                              "&Invert\tCtrl+I [x]",
                                              "----",
-                                             "Automatic &threshold\tCtrl+T [x]"};
+                                             "Automatic &threshold\tCtrl+T [x]",
+                                             "----",
+                                             "T&one...\tCtrl+B"};
     EXPECT_EQ(OpenMenu(w, view, CentreOf(view), {}), chosen);
 }
 

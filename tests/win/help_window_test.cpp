@@ -252,7 +252,12 @@ TEST_F(HelpWindow, TextShowsTheTranslatedDocument) {
              {"Duskmoor is a Windows utility to convert any colored image",
               "1. normal Win32 mode:", "\"Load image\"", "with a trailing \"_1bpp\" string",
               "Duskmoor \"origin_img.ext\" -128 [\"target_img.bmp\"]",
-              "Ctrl+S to save the 1-bpp bitmap", "is freeware written by the Duskmoor developers",
+              "Ctrl+S to save the 1-bpp bitmap", "turns the automatic threshold off",
+              "Ctrl+R turning it 90 degrees clockwise",
+              "Tone... (Ctrl+B) opens sliders for brightness, contrast and gamma",
+              "Ctrl+= zooms both views in, Ctrl+- out and Ctrl+0 back to 1:1",
+              "rows LSB first, pages, pages MSB on top",
+              "is freeware written by the Duskmoor developers",
               "Find more at https://duskmoor.example.org/"}) {
             EXPECT_NE(shown.find(words), std::string::npos) << "missing: " << words;
         }
@@ -274,6 +279,9 @@ TEST_F(HelpWindow, TextShowsTheTranslatedDocument) {
             {"_1bpp", false, false, RGB(0, 0, 255)},
             {"-128 is", false, false, kAutoColour},
             {"Ctrl+V", true, false, kAutoColour},
+            {"Other...", false, true, kAutoColour},
+            {"Ctrl+B", true, false, kAutoColour},
+            {".pbm", false, false, RGB(0, 0, 255)},
         };
         for (const Format& f : formats) {
             SCOPED_TRACE(f.words);
