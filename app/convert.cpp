@@ -269,6 +269,27 @@ Converted ConvertPicture(const std::string& source, const ConvertChoices& choice
     return taken == Taken::Done ? Converted::Done : Converted::NotLoaded;
 }
 
+// ConvertPicture with its outcome in the result: false, with the status set, when the picture
+// did not come through; else the threshold applied is set. Memory that cannot be had fails
+// the step that wanted it, as a picture too large to load; a size the picture's aspect makes
+// out of range cannot be written, a conversion error.
+bool Convert(const std::string& source, const ConvertChoices& choices, OutputFormat format,
+             Output& output, MonoOptions& applied, ConvertResult& result) {
+    Converted converted = Converted::NotLoaded;
+    try {
+        converted = ConvertPicture(source, choices, format, output, applied, result);
+    } catch (const std::bad_alloc&) {
+        converted = Converted::NotLoaded;
+    }
+    if (converted != Converted::Done) {
+        result.status = converted == Converted::NoSize ? 2 : 1;
+        result.width = result.height = 0;
+        return false;
+    }
+    result.threshold = applied.threshold;
+    return true;
+}
+
 } // namespace
 
 ConvertResult ConvertFile(const std::string& source, const std::string& target,
@@ -280,21 +301,7 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
     const OutputFormat format = FormatForTarget(fileName.empty() ? target : fileName);
     Output output;
     MonoOptions applied = choices.mono;
-    // Memory that cannot be had fails the step that wanted it, as a picture too large to load
-    // or a file that cannot be written.
-    Converted converted = Converted::NotLoaded;
-    try {
-        converted = ConvertPicture(source, choices, format, output, applied, result);
-    } catch (const std::bad_alloc&) {
-        converted = Converted::NotLoaded;
-    }
-    // A size the picture's aspect makes out of range cannot be written: a conversion error.
-    if (converted != Converted::Done) {
-        result.status = converted == Converted::NoSize ? 2 : 1;
-        result.width = result.height = 0;
-        return result;
-    }
-    result.threshold = applied.threshold;
+    if (!Convert(source, choices, format, output, applied, result)) return result;
     if (fileName.empty()) {
         result.status = 2;
         return result;
@@ -323,19 +330,8 @@ ConvertResult ConvertToPicture(const std::string& source, const ConvertChoices& 
     ConvertResult result;
     Output output;
     MonoOptions applied = choices.mono;
-    Converted converted = Converted::NotLoaded;
-    try {
-        converted = ConvertPicture(source, choices, OutputFormat::CHeader, output, applied, result);
-    } catch (const std::bad_alloc&) {
-        converted = Converted::NotLoaded;
-    }
-    if (converted != Converted::Done) {
-        result.status = converted == Converted::NoSize ? 2 : 1;
-        result.width = result.height = 0;
-        return result;
-    }
+    if (!Convert(source, choices, OutputFormat::CHeader, output, applied, result)) return result;
     result.status = 0;
-    result.threshold = applied.threshold;
     result.width = output.packed.width;
     result.height = output.packed.height;
     picture = std::move(output.packed);

@@ -10,6 +10,8 @@ HeaderNote ResultNote(HWND window) {
     HeaderNote note;
     note.source = CurrentFile;
     note.options = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
+    // The threshold was found while the automatic threshold is on: a move by hand turns it off.
+    note.automatic = CurrentChoices.automatic;
     note.prepare = CurrentPrepare;
     return note;
 }

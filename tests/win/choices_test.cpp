@@ -2,6 +2,7 @@
 // Save in each type and Copy.
 #include "tests/win/window_helpers.h"
 
+#include "app/render.h"
 #include "app/state.h"
 #include "core/export.h"
 #include "core/ids.h"
@@ -383,6 +384,16 @@ TEST_F(Choices, SaveWritesTheTypeItsNameAsks) {
                   .find("\n/* photo.bmp, 40 x 12, dithering floyd-steinberg, threshold 100, "
                         "layout rows */\n"),
               std::string::npos);
+    // A threshold the automatic threshold found is told as such.
+    Command(w, IDM_AUTO_THRESHOLD);
+    Visit automatic;
+    AnswerFileDialog("Save as 1bpp bitmap", folder + "auto.h", IDOK, &automatic);
+    Command(w, IDC_SAVE);
+    AwaitAnswer(automatic);
+    const std::vector<uint8_t> a = ReadFileBytes(folder + "auto.h");
+    EXPECT_NE(std::string(a.begin(), a.end())
+                  .find(", threshold auto (" + std::to_string(ReadThreshold(w)) + "), "),
+              std::string::npos);
     // Nothing else was left in the folder (no temporary file).
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
@@ -391,8 +402,8 @@ TEST_F(Choices, SaveWritesTheTypeItsNameAsks) {
         if (found.cFileName[0] != '.') names.push_back(found.cFileName);
     if (find != INVALID_HANDLE_VALUE) FindClose(find);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Logo 2.XBM", "logo.h", "out.bmp", "out.pbm",
-                                               "photo.bmp"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Logo 2.XBM", "auto.h", "logo.h", "out.bmp",
+                                               "out.pbm", "photo.bmp"}));
 }
 
 // Picks a type in the next save dialog, records the name it then shows, and saves.
