@@ -147,6 +147,9 @@ void RunBatchWith(HWND window, BatchWorker worker, const BatchLimits& limits) {
     ConvertChoices choices;
     choices.mono = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
     choices.automatic = CurrentChoices.automatic;
+    // Each picture is prepared for the display (background, orientation, size and fit) as the
+    // window prepares the one it shows.
+    choices.prepare = CurrentPrepare;
     const bool utf8 = AnsiIsUtf8();
     FolderCache folders;
     Slots slots;

@@ -10,6 +10,9 @@ HeaderNote ResultNote(HWND window) {
     HeaderNote note;
     note.source = CurrentFile;
     note.options = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
+    // As a console run or a batch with the same choices notes them.
+    note.automatic = CurrentChoices.automatic;
+    note.prepare = CurrentPrepare;
     return note;
 }
 

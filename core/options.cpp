@@ -289,3 +289,11 @@ std::string ConsoleSuccessText(const std::string& visibleTarget, int threshold,
     return "Successfully created " + visibleTarget + size + " with threshold " +
            std::to_string(threshold);
 }
+
+bool ReadBackgroundValue(const std::string& value, Background& out) {
+    return ReadBackground(value, out);
+}
+
+bool ReadSizeValue(const std::string& value, SizeRequest& out) {
+    return ReadSize(value, out);
+}

@@ -48,3 +48,9 @@ ConsoleArguments ReadConsoleArguments(const std::string& fileList);
 // not the picture's own in the obvious way (a size asked for, or a quarter turn).
 std::string ConsoleSuccessText(const std::string& visibleTarget, int threshold,
                                const ConsoleOptions& options, int width, int height);
+
+// One option's value as the console reads it, for the window's fields that take the same
+// values: a background ("window", "white", "black", "#RRGGBB") and a size ("WxH", "Wx",
+// "xH"). False for a value the option refuses.
+bool ReadBackgroundValue(const std::string& value, Background& out);
+bool ReadSizeValue(const std::string& value, SizeRequest& out);
