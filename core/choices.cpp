@@ -34,7 +34,7 @@ const MenuItemSpec kChoiceMenu[kChoiceMenuCount] = {
     {MenuEntry::Item, IDM_SIZE_296X128, "&296 x 128"},
     {MenuEntry::Item, IDM_SIZE_250X122, "2&50 x 122"},
     {MenuEntry::Item, IDM_SIZE_400X300, "&400 x 300"},
-    {MenuEntry::Item, IDM_SIZE_384_WIDE, "38&4 wide"},
+    {MenuEntry::Item, IDM_SIZE_384_WIDE, "384 &wide"},
     {MenuEntry::Separator, 0, ""},
     {MenuEntry::Item, IDM_SIZE_OTHER, "O&ther..."},
     {MenuEntry::SubmenuEnd, 0, ""},
