@@ -274,7 +274,7 @@ TEST_F(RoadWindow, SizeDialogFilledAndConfirmedFromTheKeyboard) {
             background = TextOf(GetDlgItem(dialog, IDC_SIZE_BACKGROUND));
             Type("#00ff80"); // the field's text is selected as the Tab reaches it
             Press(VK_RETURN);
-            break;
+            return true; // done: no action of this test may outlive it
         default: break;
         }
         return false;
@@ -325,7 +325,7 @@ TEST_F(RoadWindow, SizeDialogKeepsAWrongFieldOpenAndEscLeavesTheChoicesAlone) {
             stayed = true;
             SetFocus(GetDlgItem(dialog, IDC_SIZE_WIDTH));
             Press(VK_ESCAPE);
-            ++step;
+            return true; // done: no action of this test may outlive it
         }
         return false;
     });
@@ -386,6 +386,14 @@ TEST_F(RoadWindow, SaveConsoleAndBatchWriteTheSameBytesForTheSameChoices) {
     // The size asked for, not the picture's own, nor turned.
     EXPECT_EQ(saved[18] | saved[19] << 8, 128);
     EXPECT_EQ(saved[22] | saved[23] << 8, 64);
+    // Copy takes the prepared size too.
+    Command(window, IDC_COPY, 1);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE block = GetClipboardData(CF_DIB);
+    const auto* header = block ? static_cast<const BITMAPINFOHEADER*>(GlobalLock(block)) : nullptr;
+    EXPECT_TRUE(header && header->biWidth == 128 && header->biHeight == 64);
+    if (block) GlobalUnlock(block);
+    CloseClipboard();
 
     ConvertChoices choices;
     choices.mono.mode = DitherMode::FloydSteinberg;
