@@ -12,6 +12,7 @@
 #include "core/mono.h"
 #include "core/road_choices.h"
 #include "tests/native/road_reference.h"
+#include "tests/win/png_fixture.h"
 #include "win/canvas.h"
 
 #include <commctrl.h>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using fixtures::WritePng;
 
 using namespace helpers;
 
@@ -37,33 +40,6 @@ reference::Picture Colours(int width, int height, bool alpha) {
                            static_cast<uint32_t>((x * 97 + y * 3) & 0xFF));
         }
     return p;
-}
-
-CLSID PngEncoder() {
-    UINT count = 0, size = 0;
-    Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size);
-    std::vector<uint8_t> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::DllExports::GdipGetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) return codecs[i].Clsid;
-    ADD_FAILURE() << "no PNG encoder";
-    return CLSID{};
-}
-
-// A PNG of 0xAARRGGBB pixels, alpha kept.
-void WritePng(const std::string& path, const reference::Picture& p) {
-    std::vector<uint32_t> argb = p.px;
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(
-        Gdiplus::DllExports::GdipCreateBitmapFromScan0(
-            p.w, p.h, p.w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(argb.data()), &bitmap),
-        Gdiplus::Ok);
-    const CLSID encoder = PngEncoder();
-    const std::wstring wide(path.begin(), path.end());
-    EXPECT_EQ(Gdiplus::DllExports::GdipSaveImageToFile(bitmap, wide.c_str(), &encoder, nullptr),
-              Gdiplus::Ok);
-    Gdiplus::DllExports::GdipDisposeImage(bitmap);
 }
 
 uint32_t WindowColour() {
