@@ -8,12 +8,17 @@
 
 namespace {
 
-// The one size dialog open: the options it fills in, and whether they were confirmed.
+// What an open size dialog fills in, and whether it was confirmed: held by the caller of
+// AskSize, reached from the dialog through its property.
 struct SizeAsk {
     PrepareOptions options;
     bool confirmed = false;
 };
-SizeAsk* g_ask = nullptr;
+constexpr wchar_t kAskProperty[] = L"SizeAsk";
+
+SizeAsk* AskOf(HWND dialog) {
+    return static_cast<SizeAsk*>(GetPropW(dialog, kAskProperty));
+}
 
 void FillFields(HWND dialog, const SizeFields& fields) {
     SetWindowTextAnsi(GetDlgItem(dialog, IDC_SIZE_WIDTH), fields.width);
@@ -37,8 +42,8 @@ SizeFields ReadFields(HWND dialog) {
     return fields;
 }
 
-void Confirm(HWND dialog) {
-    PrepareOptions options = g_ask->options;
+void Confirm(HWND dialog, SizeAsk& ask) {
+    PrepareOptions options = ask.options;
     std::string error;
     int field = 0;
     if (!ReadSizeFields(ReadFields(dialog), options, error, field)) {
@@ -48,16 +53,18 @@ void Confirm(HWND dialog) {
         SendMessageW(wrong, EM_SETSEL, 0, -1);
         return;
     }
-    g_ask->options = options;
-    g_ask->confirmed = true;
+    ask.options = options;
+    ask.confirmed = true;
     EndDialogRun(dialog, IDOK);
 }
 
 INT_PTR SizeProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-    if (msg != WM_COMMAND || !g_ask) return 0;
+    if (msg == WM_DESTROY) RemovePropW(dialog, kAskProperty);
+    SizeAsk* ask = AskOf(dialog);
+    if (msg != WM_COMMAND || !ask) return 0;
     const int code = HIWORD(wParam);
     if (code != 0 && code != 1) return 0;
-    if (LOWORD(wParam) == IDOK) Confirm(dialog);
+    if (LOWORD(wParam) == IDOK) Confirm(dialog, *ask);
     if (LOWORD(wParam) == IDCANCEL) EndDialogRun(dialog, IDCANCEL);
     return 0;
 }
@@ -65,7 +72,6 @@ INT_PTR SizeProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 } // namespace
 
 bool AskSize(HWND owner, PrepareOptions& options) {
-    if (g_ask) return false; // one at a time
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_NOFAILCREATE |
                         DS_3DLOOK | DS_MODALFRAME;
     HWND dialog = CreateTemplateDialog(owner, style, WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME,
@@ -77,13 +83,15 @@ bool AskSize(HWND owner, PrepareOptions& options) {
     FillFields(dialog, SizeFieldsFor(options));
     SizeAsk ask;
     ask.options = options;
-    g_ask = &ask;
+    if (!SetPropW(dialog, kAskProperty, &ask)) {
+        DestroyWindow(dialog);
+        return false;
+    }
     BeginDialogRun(dialog, SizeProc, true);
     HWND first = GetDlgItem(dialog, IDC_SIZE_WIDTH);
     SetFocus(first);
     SendMessageW(first, EM_SETSEL, 0, -1);
     RunDialogLoop(dialog);
-    g_ask = nullptr;
     if (ask.confirmed) options = ask.options;
     return ask.confirmed;
 }
