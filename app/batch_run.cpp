@@ -190,6 +190,9 @@ void RunBatchWith(HWND window, const BatchWorker& worker, const BatchLimits& lim
     ConvertChoices choices;
     choices.mono = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
     choices.automatic = CurrentChoices.automatic;
+    // Each picture is prepared for the display (background, orientation, size and fit) as the
+    // window prepares the one it shows.
+    choices.prepare = CurrentPrepare;
     const bool utf8 = AnsiIsUtf8();
     std::vector<BatchJob> jobs(static_cast<size_t>(CountNames(FileList)));
     for (size_t i = 0; i < jobs.size(); ++i) {

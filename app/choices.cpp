@@ -1,11 +1,14 @@
 #include "app/choices.h"
 
+#include "app/picture.h"
 #include "app/render.h"
+#include "app/size_dialog.h"
 #include "app/state.h"
 #include "app/status.h"
 #include "app/views.h"
 #include "core/choices.h"
 #include "core/ids.h"
+#include "core/road_choices.h"
 #include "win/guards.h"
 #include "win/text.h"
 
@@ -38,11 +41,13 @@ HMENU CreateChoiceMenu() {
             break;
         case MenuEntry::Separator: ok = AppendMenuW(into, MF_SEPARATOR, 0, nullptr) != 0; break;
         case MenuEntry::Item:
-            ok = AppendMenuW(
-                     into,
-                     MF_STRING |
-                         (ChoiceChecked(CurrentChoices, item.command) ? MF_CHECKED : MF_UNCHECKED),
-                     static_cast<UINT_PTR>(item.command), AnsiToWide(item.text).c_str()) != 0;
+            ok = AppendMenuW(into,
+                             MF_STRING | (ChoiceChecked(CurrentChoices, item.command) ||
+                                                  PrepareChecked(CurrentPrepare, item.command)
+                                              ? MF_CHECKED
+                                              : MF_UNCHECKED),
+                             static_cast<UINT_PTR>(item.command),
+                             AnsiToWide(item.text).c_str()) != 0;
             break;
         }
         if (!ok) return nullptr;
@@ -88,5 +93,13 @@ void TakeThresholdByHand(HWND window) {
     if (!CurrentChoices.automatic) return;
     CurrentChoices.automatic = false;
     SetStatus(window, ChoiceStatusText(CurrentChoices, IDM_AUTO_THRESHOLD, -1));
+    ShowResultCaption(window);
+}
+
+void OnPrepareCommand(HWND window, int command) {
+    PrepareOptions next = ApplyPrepareCommand(CurrentPrepare, command);
+    if (command == IDM_SIZE_OTHER && !AskSize(window, next)) return;
+    if (!ShowPrepared(window, next)) return;
+    SetStatusUtf8(window, PrepareStatusText(CurrentPrepare, command));
     ShowResultCaption(window);
 }

@@ -15,3 +15,8 @@ void OnChoiceCommand(HWND window, int command);
 // The threshold was set by hand (the slider dragged or keyed, the label clicked): the
 // automatic threshold, when it was on, goes off, and the status line and caption say so.
 void TakeThresholdByHand(HWND window);
+
+// A command of the Size or Rotate and flip menus (or Ctrl+R): the picture is prepared by the
+// new choice and shown again, the status line says what changed and the caption names it.
+// Other... asks for the size first; a size that does not suit the picture changes nothing.
+void OnPrepareCommand(HWND window, int command);

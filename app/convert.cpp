@@ -186,6 +186,19 @@ uint32_t WindowColour() {
     return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
 }
 
+// The preparation of a picture taken whole, strip by strip, as both roads take it: the
+// background blended by the program (a raster picture read with its alpha) or drawn over.
+Taken TakePrepared(GpImage* image, int width, int height, Preparation& prep,
+                   const PrepareOptions& options) {
+    Strips strips;
+    strips.width = width;
+    strips.height = height;
+    strips.prep = &prep;
+    strips.ownBackground = !EffectiveBackground(options).window;
+    strips.background = prep.background;
+    return TakePicture(image, strips);
+}
+
 // The prepared road: the picture taken strip by strip into its preparation (blend,
 // orientation, size and fit), whose result is turned black and white strip by strip from
 // its toned Y. The automatic threshold is found on the prepared picture itself, so the
@@ -196,14 +209,7 @@ Converted ConvertPrepared(GpImage* image, int width, int height, const ConvertCh
     Preparation prep;
     if (!StartPreparation(prep, choices.prepare, width, height, WindowColour()))
         return Converted::NoSize;
-    Strips strips;
-    strips.width = width;
-    strips.height = height;
-    strips.prep = &prep;
-    const Background background = EffectiveBackground(choices.prepare);
-    strips.ownBackground = !background.window;
-    strips.background = prep.background;
-    const Taken taken = TakePicture(image, strips);
+    const Taken taken = TakePrepared(image, width, height, prep, choices.prepare);
     faulted = taken == Taken::Faulted;
     if (taken != Taken::Done) return Converted::NotLoaded;
     const int32_t outW = prep.plan.width, outH = prep.plan.height;
@@ -336,4 +342,28 @@ ConvertResult ConvertToPicture(const std::string& source, const ConvertChoices& 
     result.height = output.packed.height;
     picture = std::move(output.packed);
     return result;
+}
+
+PreparedTaken TakePreparedPixels(GpImage* image, const PrepareOptions& options, int width,
+                                 int height, Canvas& canvas) {
+    PreparedTaken outcome = PreparedTaken::NoRoom;
+    try {
+        Preparation prep;
+        if (StartPreparation(prep, options, width, height, WindowColour())) {
+            const Taken taken = TakePrepared(image, width, height, prep, options);
+            if (taken == Taken::Faulted) {
+                outcome = PreparedTaken::Faulted;
+            } else if (taken == Taken::Done && prep.plan.width == canvas.width &&
+                       prep.plan.height == canvas.height) {
+                GdiFlush();
+                PreparedPixels(prep, 0, prep.plan.height, canvas.bits);
+                outcome = PreparedTaken::Done;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        outcome = PreparedTaken::NoRoom;
+    }
+    if (outcome != PreparedTaken::Done) FillCanvas(canvas, GetSysColorBrush(COLOR_BTNFACE));
+    ++canvas.generation;
+    return outcome;
 }

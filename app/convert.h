@@ -7,7 +7,13 @@
 #include "core/mono.h"
 #include "core/prepare.h"
 
+#include <windows.h>
+
+#include <gdiplus.h>
+
 #include <string>
+
+struct Canvas;
 
 // How a picture is turned black and white and laid out.
 struct ConvertChoices {
@@ -40,3 +46,15 @@ ConvertResult ConvertFile(const std::string& source, const std::string& target,
 // could not be loaded, 2 when the size its aspect makes is out of range, as ConvertFile's.
 ConvertResult ConvertToPicture(const std::string& source, const ConvertChoices& choices,
                                PackedPicture& picture);
+
+// How a picture came into a canvas by TakePreparedPixels.
+enum class PreparedTaken { Done, NoRoom, Faulted };
+
+// The window's road with a preparation in use: the decoded W x H picture taken strip by strip
+// into its preparation by the options, exactly as ConvertFile takes it, and the prepared
+// picture written into the canvas, which is already its size. Nothing of the source's size
+// is made beside the decoded picture. NoRoom when the memory cannot be had or the canvas is
+// not the prepared size, Faulted when the decoder faulted while giving its pixels; either
+// way the canvas then holds the button-face colour.
+PreparedTaken TakePreparedPixels(Gdiplus::GpImage* image, const PrepareOptions& options, int width,
+                                 int height, Canvas& canvas);

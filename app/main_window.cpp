@@ -16,6 +16,7 @@
 #include "core/dpi.h"
 #include "core/ids.h"
 #include "core/layout.h"
+#include "core/road_choices.h"
 #include "win/canvas.h"
 #include "win/dialog.h"
 #include "win/text.h"
@@ -38,6 +39,10 @@ void OnCommand(HWND window, WPARAM wp) {
     if (IsChoiceCommand(id)) {
         // A run renders all its pictures by the choices it started with.
         if (!BatchRunning()) OnChoiceCommand(window, id);
+        return;
+    }
+    if (IsPrepareCommand(id)) {
+        if (!BatchRunning()) OnPrepareCommand(window, id);
         return;
     }
     switch (id) {

@@ -10,6 +10,7 @@
 #include "core/ids.h"
 #include "core/layout.h"
 #include "core/paths.h"
+#include "core/road_choices.h"
 #include "win/canvas.h"
 #include "win/dialog.h"
 #include "win/guards.h"
@@ -19,6 +20,9 @@
 using namespace Gdiplus;
 
 namespace {
+
+// A side that follows the picture's aspect leaves the sizes a picture may have.
+const char kNoSizeError[] = "Error converting image: the size chosen does not suit this picture";
 
 void ReportLoadFailure(HWND window) {
     SetStatus(window, " Ready");
@@ -79,9 +83,15 @@ void ShowNoPicture(HWND window) {
 
 bool AcceptPicture(HWND window, GpImage* picture) {
     ScopedImage owned(picture);
-    int width = 0, height = 0;
+    int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
     PictureSize(picture, width, height);
-    if (!picture || !FitViewsToPicture(window, width, height)) {
+    if (picture && !ShownPictureSize(picture, shownWidth, shownHeight)) {
+        // The size chosen, with a side following this picture's aspect, has no room for it.
+        SetStatus(window, " Ready");
+        ShowErrorBox(window, kNoSizeError);
+        return false;
+    }
+    if (!picture || !FitViewsToPicture(window, shownWidth, shownHeight)) {
         ReportLoadFailure(window);
         return false;
     }
@@ -102,17 +112,55 @@ bool AdoptPastedBitmap(HWND window, HBITMAP pasted) {
         ScopedGdiObject owned(pasted);
         made = owned && DllExports::GdipCreateBitmapFromHBITMAP(pasted, nullptr, &bitmap) == Ok;
     }
+    int shownWidth = 0, shownHeight = 0;
+    if (made && !ShownPictureSize(bitmap, shownWidth, shownHeight)) {
+        // No size to show the pasted picture at: the window is left as it was, and the paste
+        // reported as failed.
+        DllExports::GdipDisposeImage(bitmap);
+        made = false;
+    }
     if (made) {
-        // The pasted picture replaces the current one, which is released.
+        // The pasted picture replaces the current one, which is released; the views were
+        // laid out for the bitmap's own size, and a preparation may want another.
         ReplaceSourceImage(bitmap);
+        if (PreparedCanvasInUse(CurrentPrepare)) FitViewsToPicture(window, shownWidth, shownHeight);
     } else if (SourceImage) {
         // The views were laid out for the pasted bitmap: lay them out for the picture kept.
         int width, height;
-        PictureSize(SourceImage, width, height);
+        ShownPictureSize(SourceImage, width, height);
         FitViewsToPicture(window, width, height);
     }
     const bool shown = ShowSourceImage(window);
     return made && shown;
+}
+
+bool ShowPrepared(HWND window, const PrepareOptions& options) {
+    const bool views = GetDlgItem(window, IDC_SOURCE_VIEW) && GetDlgItem(window, IDC_RESULT_VIEW);
+    if (!SourceImage || !views) {
+        // Nothing shown to prepare: the choice waits for the next picture.
+        CurrentPrepare = options;
+        ShowSourceCaption(window);
+        return true;
+    }
+    const PrepareOptions before = CurrentPrepare;
+    CurrentPrepare = options;
+    int width = 0, height = 0;
+    if (!ShownPictureSize(SourceImage, width, height)) {
+        CurrentPrepare = before;
+        ShowErrorBox(window, kNoSizeError);
+        return false;
+    }
+    if (!FitViewsToPicture(window, width, height)) {
+        CurrentPrepare = before;
+        ShowErrorBox(window, "Not enough memory for this size");
+        return false;
+    }
+    ShowSourceCaption(window);
+    if (!ShowSourceImage(window)) {
+        ReportLoadFailure(window);
+        return false;
+    }
+    return true;
 }
 
 void EnablePictureCommands(HWND window) {

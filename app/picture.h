@@ -5,6 +5,8 @@
 
 #include <gdiplus.h>
 
+#include "core/prepare.h"
+
 // Clears both picture views of the window to white cross-hatching on the button face, each
 // on a canvas the size of its client area.
 void CrossHatchViews(HWND window);
@@ -29,6 +31,14 @@ bool AdoptPastedBitmap(HWND window, HBITMAP pasted);
 // places and cross-hatched, the captions, the help button and the status line back at theirs
 // and the window at its first size. CurrentFile then names nothing.
 void ShowNoPicture(HWND window);
+
+// A choice of the preparation: the options become CurrentPrepare, and the picture shown is
+// laid out and drawn again by them, the automatic threshold (when on) found again. When the
+// size they derive from the picture's aspect is out of range, or its canvases cannot be
+// had, an error box says so and nothing changes (false). A fault in the decoder while
+// drawing gives the picture up as a failed load does (false). With no picture the options
+// wait for the next one.
+bool ShowPrepared(HWND window, const PrepareOptions& options);
 
 // The buttons of the single-picture view after a load or a paste: "Save as bitmap", and
 // Save, Paste and Load enabled (undoing the batch layout).

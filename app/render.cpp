@@ -1,5 +1,6 @@
 #include "app/render.h"
 
+#include "app/convert.h"
 #include "app/decode.h"
 #include "app/state.h"
 #include "core/choices.h"
@@ -9,12 +10,23 @@
 #include "core/pixel_rule.h"
 #include "core/prepare.h"
 #include "core/tone.h"
+#include "core/road_choices.h"
 #include "win/canvas.h"
 #include "win/text.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+
+bool ShownPictureSize(Gdiplus::GpImage* picture, int& width, int& height) {
+    PictureSize(picture, width, height);
+    if (!picture || !PreparedCanvasInUse(CurrentPrepare)) return true;
+    FitPlan plan;
+    if (!ShownPlan(CurrentPrepare, width, height, plan)) return false;
+    width = plan.width;
+    height = plan.height;
+    return true;
+}
 
 int ReadThreshold(HWND window) {
     return static_cast<int>(SendDlgItemMessageW(window, IDC_THRESHOLD, TBM_GETPOS, 0, 0));
@@ -77,18 +89,30 @@ void CommonSize(int width, int height, const Canvas& source, const Canvas& resul
 
 int AutomaticThreshold(HWND dialog) {
     int width, height;
-    PictureSize(SourceImage, width, height);
+    if (!ShownPictureSize(SourceImage, width, height)) return -1;
     Canvas* source = CanvasOf(GetDlgItem(dialog, IDC_SOURCE_VIEW));
     Canvas* result = CanvasOf(GetDlgItem(dialog, IDC_RESULT_VIEW));
     if (!source || !result || !source->luma) return -1;
     int w, h;
     CommonSize(width, height, *source, *result, w, h);
+    // Only the picture's own pixels count: a fit's margins are left out.
+    int left = 0, top = 0;
+    if (PreparedCanvasInUse(CurrentPrepare)) {
+        int pw, ph;
+        PictureSize(SourceImage, pw, ph);
+        FitPlan plan;
+        if (!ShownPlan(CurrentPrepare, pw, ph, plan)) return -1;
+        left = plan.left;
+        top = plan.top;
+        w = std::min(w - left, plan.visibleWidth);
+        h = std::min(h - top, plan.visibleHeight);
+    }
     if (w <= 0 || h <= 0) return -1;
     GdiFlush();
     const uint8_t* luma = LumaOf(*source);
     LumaHistogram histogram;
-    for (int y = 0; y < h; ++y)
-        AddToHistogram(histogram, luma + static_cast<size_t>(y) * source->width,
+    for (int y = top; y < top + h; ++y)
+        AddToHistogram(histogram, luma + static_cast<size_t>(y) * source->width + left,
                        static_cast<size_t>(w));
     // Found on the toned Y, which the rendering compares.
     const ToneTable tone = MakeToneTable(CurrentPrepare.tone);
@@ -100,7 +124,13 @@ bool DrawSourceView(HWND window) {
     PictureSize(SourceImage, width, height);
     HWND view = GetDlgItem(window, IDC_SOURCE_VIEW);
     if (Canvas* canvas = CanvasOf(view)) {
-        if (!TakePicturePixels(SourceImage, *canvas, width, height)) return false;
+        if (PreparedCanvasInUse(CurrentPrepare)) {
+            if (TakePreparedPixels(SourceImage, CurrentPrepare, width, height, *canvas) ==
+                PreparedTaken::Faulted)
+                return false;
+        } else if (!TakePicturePixels(SourceImage, *canvas, width, height)) {
+            return false;
+        }
         RepaintView(view);
     }
     if (CurrentChoices.automatic) {
@@ -113,8 +143,8 @@ bool DrawSourceView(HWND window) {
 }
 
 void RenderResult(HWND dialog, int threshold) {
-    int width, height;
-    PictureSize(SourceImage, width, height);
+    int width = 0, height = 0;
+    if (!ShownPictureSize(SourceImage, width, height)) width = height = 0;
     HWND resultView = GetDlgItem(dialog, IDC_RESULT_VIEW);
     Canvas* source = CanvasOf(GetDlgItem(dialog, IDC_SOURCE_VIEW));
     Canvas* result = CanvasOf(resultView);

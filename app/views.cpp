@@ -7,6 +7,7 @@
 #include "core/ids.h"
 #include "core/layout.h"
 #include "core/picture_size.h"
+#include "core/road_choices.h"
 #include "win/canvas.h"
 #include "win/dialog.h"
 #include "win/dpi.h"
@@ -48,7 +49,10 @@ void PlaceCaptions(HWND window, const PreviewLayout& l) {
     for (int id : {IDC_SOURCE_CAPTION, IDC_RESULT_CAPTION}) {
         if (HWND c = GetDlgItem(window, id)) {
             Place(c, id == IDC_SOURCE_CAPTION ? l.sourceCaption : l.resultCaption);
-            if (id == IDC_RESULT_CAPTION) ShowResultCaption(window);
+            if (id == IDC_RESULT_CAPTION)
+                ShowResultCaption(window);
+            else
+                ShowSourceCaption(window);
             RedrawWindow(c, nullptr, nullptr,
                          RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
         }
@@ -179,4 +183,13 @@ void ShowResultCaption(HWND window) {
     wchar_t now[512] = {};
     GetWindowTextW(caption, now, 512);
     if (wide != now) SetWindowTextW(caption, wide.c_str());
+}
+
+void ShowSourceCaption(HWND window) {
+    HWND caption = GetDlgItem(window, IDC_SOURCE_CAPTION);
+    if (!caption) return;
+    const std::string text = SourceCaptionText(CurrentPrepare);
+    char now[32] = {};
+    GetWindowTextA(caption, now, sizeof now);
+    if (text != now) SetWindowTextAnsi(caption, text);
 }

@@ -21,3 +21,6 @@ void ZoomViews(HWND window, int zoom);
 // an ellipsis to its width, the whole text then its hint.
 std::string ResultCaption();
 void ShowResultCaption(HWND window);
+
+// The source view's caption for the preparation in use: "prepared" or "original".
+void ShowSourceCaption(HWND window);

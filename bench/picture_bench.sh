@@ -47,3 +47,5 @@ for name in mp12 mp48; do
   rm -f "$DATA/$name.bmp"
   run road "$(win "$DATA/$name.png")" "$(win "$DATA")\\$name.bmp"
 done
+echo "== a change of size, fit or orientation beside the plain load (12 MP), paired in rounds"
+run prepare "$(win "$DATA/mp12.png")"

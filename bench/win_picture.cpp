@@ -6,6 +6,8 @@
 //   win_picture road PICTURE TARGET   WM_LOAD_FILE (decode, fit, draw, render) + save
 //   win_picture tone PICTURE [MODE]   a tone step (the tone dialog's brightness slider moved)
 //                                     against a slider step with no tone, paired in turns
+//   win_picture prepare PICTURE       a change of size, fit or orientation of the picture
+//                                     shown, beside its plain load, paired in rounds
 //
 // The time spent inside GDI+ (decoding, drawing) and in a few GDI calls is measured by
 // routing the program's imports of them through timing wrappers, so the program's code runs
@@ -18,6 +20,7 @@
 #include "win/dialog.h"
 #include "core/ids.h"
 #include "app/main_window.h"
+#include "app/picture.h"
 #include "app/save.h"
 #include "app/startup.h"
 #include "app/tone_window.h"
@@ -334,6 +337,72 @@ int RunRoad(const std::string& path, const std::string& target) {
     return 0;
 }
 
+// Each round: the plain load (the preparation at rest), then on the picture shown a size
+// (400 x 300), a fit (cover) and a quarter turn, then the plain load again and a quarter
+// turn at the picture's own size. The first round is not counted.
+int RunPrepare(const std::string& path) {
+    HWND window = OpenWindow();
+    std::vector<double> loads, sizes, fits, turns, ownTurns;
+    const auto timed = [](auto&& step) {
+        const double start = Now();
+        step();
+        return Now() - start;
+    };
+    for (int round = 0; round < 6; ++round) {
+        bool ok = true;
+        std::vector<double> l(2);
+        double size = 0, fit = 0, turn = 0, ownTurn = 0;
+        for (int pass = 0; pass < 2 && ok; ++pass) {
+            CurrentPrepare = PrepareOptions();
+            l[pass] = timed([&] { ok = Load(window, path); });
+            PumpUntilIdle();
+            if (!ok) break;
+            if (pass == 0) {
+                size = timed(
+                    [&] { SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_SIZE_400X300, 0), 0); });
+                PrepareOptions cover = CurrentPrepare;
+                cover.fit = Fit::Cover;
+                // What the size dialog's OK does with a new fit.
+                fit = timed([&] { ok = ShowPrepared(window, cover); });
+                turn = timed([&] {
+                    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_ROTATE_CLOCKWISE, 0), 0);
+                });
+            } else {
+                ownTurn = timed([&] {
+                    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_ROTATE_CLOCKWISE, 0), 0);
+                });
+            }
+            PumpUntilIdle();
+        }
+        if (!ok) {
+            std::printf("could not load or prepare %s\n", path.c_str());
+            return 1;
+        }
+        if (round == 0) {
+            PrintSize();
+            continue;
+        }
+        loads.push_back(l[0]);
+        loads.push_back(l[1]);
+        sizes.push_back(size);
+        fits.push_back(fit);
+        turns.push_back(turn);
+        ownTurns.push_back(ownTurn);
+    }
+    const double load = Median(loads);
+    std::printf("plain load (WM_LOAD_FILE), %zu loads: median %.1f ms\n", loads.size(), load);
+    const std::pair<const char*, const std::vector<double>*> changes[] = {
+        {"size 400 x 300", &sizes},
+        {"fit cover", &fits},
+        {"quarter turn at 400 x 300", &turns},
+        {"quarter turn at its own size", &ownTurns}};
+    for (const auto& c : changes)
+        std::printf("change of %s: median %.1f ms, %.2f x the load (target <= 1.0)\n", c.first,
+                    Median(*c.second), Median(*c.second) / load);
+    EndDialogRun(window, 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -349,9 +418,11 @@ int main(int argc, char** argv) {
         status = RunTone(argv[2], argc == 4 ? argv[3] : "none");
     else if (mode == "road" && argc == 4)
         status = RunRoad(argv[2], argv[3]);
+    else if (mode == "prepare" && argc == 3)
+        status = RunPrepare(argv[2]);
     else
         std::printf("usage: win_picture render PICTURE [MODE] | tone PICTURE [MODE] | road PICTURE "
-                    "TARGET\n");
+                    "TARGET | prepare PICTURE\n");
     std::fflush(stdout);
     return status;
 }

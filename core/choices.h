@@ -30,7 +30,7 @@ struct MenuItemSpec {
     int command; // 0 for anything but an Item
     const char* text;
 };
-constexpr int kChoiceMenuCount = 11;
+constexpr int kChoiceMenuCount = 36;
 extern const MenuItemSpec kChoiceMenu[kChoiceMenuCount];
 
 // True for the commands of the menu's items that change a choice at once (Tone..., which

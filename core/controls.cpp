@@ -50,6 +50,8 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, '4', IDM_DITHER_ORDERED},
     {0x0B, 'I', IDM_INVERT},
     {0x0B, 'T', IDM_AUTO_THRESHOLD},
+    // A quarter turn clockwise of the picture's orientation.
+    {0x0B, 'R', IDM_ROTATE_CLOCKWISE},
     // Zoom: the "=" key (which holds "+") and the keypad's plus in, "-" and the keypad's
     // minus out, 0 back to 1:1.
     {0x0B, 0xBB, IDM_ZOOM_IN},  // VK_OEM_PLUS

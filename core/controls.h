@@ -53,7 +53,7 @@ struct AcceleratorSpec {
     uint16_t key;
     uint16_t command;
 };
-constexpr int kAcceleratorCount = 16;
+constexpr int kAcceleratorCount = 17;
 extern const AcceleratorSpec kMainAccelerators[kAcceleratorCount];
 
 // The batch layout's client area at a DPI: as wide as the status line reaches (its place

@@ -34,6 +34,30 @@ constexpr int IDM_ZOOM_RESET = 1152;
 // Opens the tone dialog (brightness, contrast and gamma).
 constexpr int IDM_TONE = 1230;
 
+// The picture's preparation: the context menu's Size and Rotate and flip items, Ctrl+R.
+constexpr int IDM_SIZE_OWN = 1200;
+constexpr int IDM_SIZE_128X64 = 1201;
+constexpr int IDM_SIZE_128X32 = 1202;
+constexpr int IDM_SIZE_296X128 = 1203;
+constexpr int IDM_SIZE_250X122 = 1204;
+constexpr int IDM_SIZE_400X300 = 1205;
+constexpr int IDM_SIZE_384_WIDE = 1206;
+constexpr int IDM_SIZE_OTHER = 1207;
+constexpr int IDM_ROTATE_CLOCKWISE = 1210;
+constexpr int IDM_ROTATE_0 = 1211;
+constexpr int IDM_ROTATE_90 = 1212;
+constexpr int IDM_ROTATE_180 = 1213;
+constexpr int IDM_ROTATE_270 = 1214;
+constexpr int IDM_FLIP_NONE = 1215;
+constexpr int IDM_FLIP_HORIZONTAL = 1216;
+constexpr int IDM_FLIP_VERTICAL = 1217;
+constexpr int IDM_FLIP_BOTH = 1218;
+// The size dialog's fields.
+constexpr int IDC_SIZE_WIDTH = 1220;
+constexpr int IDC_SIZE_HEIGHT = 1221;
+constexpr int IDC_SIZE_FIT = 1222;
+constexpr int IDC_SIZE_BACKGROUND = 1223;
+
 // Posted to the main window with wParam = lParam = 0.
 constexpr unsigned WM_LOAD_FILE = 1524;
 constexpr unsigned WM_BATCH_FILES = 1526;

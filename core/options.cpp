@@ -310,3 +310,11 @@ std::string OutTargetName(const std::string& folder, const std::string& source,
     }
     return folder + (joined ? "" : "\\") + stem + extension;
 }
+
+bool ReadBackgroundValue(const std::string& value, Background& out) {
+    return ReadBackground(value, out);
+}
+
+bool ReadSizeValue(const std::string& value, SizeRequest& out) {
+    return ReadSize(value, out);
+}

@@ -54,3 +54,9 @@ std::string ConsoleSuccessText(const std::string& visibleTarget, int threshold,
 // folder's), and the format's extension: "_1bpp.bmp", ".xbm", ".pbm", ".h" or ".c".
 std::string OutTargetName(const std::string& folder, const std::string& source,
                           OutputFormat format);
+
+// One option's value as the console reads it, for the window's fields that take the same
+// values: a background ("window", "white", "black", "#RRGGBB") and a size ("WxH", "Wx",
+// "xH"). False for a value the option refuses.
+bool ReadBackgroundValue(const std::string& value, Background& out);
+bool ReadSizeValue(const std::string& value, SizeRequest& out);

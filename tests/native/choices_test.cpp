@@ -2,6 +2,7 @@
 
 #include "core/controls.h"
 #include "core/ids.h"
+#include "core/road_choices.h"
 
 #include <gtest/gtest.h>
 
@@ -109,9 +110,20 @@ TEST(Choices, MenuOffersEveryChoiceWithTheKeyThatGivesIt) {
             EXPECT_EQ(item.command, 0);
             continue;
         }
-        // Every item is a choice, but the one that opens the tone dialog.
-        EXPECT_EQ(IsChoiceCommand(item.command), item.command != IDM_TONE);
         EXPECT_TRUE(offered.insert(item.command).second) << "offered twice";
+        EXPECT_NE(std::string(item.text).find('&'), std::string::npos) << "no mnemonic";
+        if (IsPrepareCommand(item.command)) {
+            // The preparation's items live in its two submenus; of them only the quarter
+            // turn has a key.
+            EXPECT_FALSE(IsChoiceCommand(item.command));
+            EXPECT_EQ(depth, 1);
+            uint16_t key = 0;
+            EXPECT_EQ(KeyOfText(item.text, key), item.command == IDM_ROTATE_CLOCKWISE);
+            if (item.command == IDM_ROTATE_CLOCKWISE) EXPECT_EQ(key, 'R');
+            continue;
+        }
+        // Every other item is a choice, but the one that opens the tone dialog.
+        EXPECT_EQ(IsChoiceCommand(item.command), item.command != IDM_TONE);
         // The dithering modes are the submenu's; the other choices are on the top level.
         const bool mode = item.command >= IDM_DITHER_NONE && item.command <= IDM_DITHER_ORDERED;
         EXPECT_EQ(depth, mode ? 1 : 0);
@@ -125,11 +137,12 @@ TEST(Choices, MenuOffersEveryChoiceWithTheKeyThatGivesIt) {
                 EXPECT_EQ(a.flags, 0x0B); // FVIRTKEY | FNOINVERT | FCONTROL
             }
         EXPECT_EQ(found, 1);
-        EXPECT_NE(std::string(item.text).find('&'), std::string::npos) << "no mnemonic";
     }
     EXPECT_EQ(depth, 0);
     std::set<int> expected(std::begin(kCommands), std::end(kCommands));
     expected.insert(IDM_TONE);
+    for (int c = IDM_SIZE_OWN; c <= IDM_SIZE_OTHER; ++c) expected.insert(c);
+    for (int c = IDM_ROTATE_CLOCKWISE; c <= IDM_FLIP_BOTH; ++c) expected.insert(c);
     EXPECT_EQ(offered, expected);
 }
 

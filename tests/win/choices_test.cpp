@@ -207,7 +207,9 @@ void ReadMenu(HMENU menu, const std::string& indent) {
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
         std::string line = indent + text;
         if (state & MF_CHECKED) line += " [x]";
-        if (state & MF_SEPARATOR) line += "----";
+        // A submenu's state holds its item count in the high byte, which may look like the
+        // separator bit.
+        if ((state & MF_SEPARATOR) && !GetSubMenu(menu, i)) line += "----";
         g_menu.push_back(line);
         if (HMENU sub = GetSubMenu(menu, i)) ReadMenu(sub, indent + "  ");
     }
@@ -263,20 +265,46 @@ POINT CentreOf(HWND control) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// The preparation's two submenus as they open with nothing of them chosen.
+const std::vector<std::string> kPreparationAtRest = {"----",
+                                                     "&Size",
+                                                     "  The picture's &own size [x]",
+                                                     "  ----",
+                                                     "  &128 x 64",
+                                                     "  128 x &32",
+                                                     "  &296 x 128",
+                                                     "  2&50 x 122",
+                                                     "  &400 x 300",
+                                                     "  384 &wide",
+                                                     "  ----",
+                                                     "  O&ther...",
+                                                     "&Rotate and flip",
+                                                     "  &Turn 90 degrees clockwise\tCtrl+R",
+                                                     "  ----",
+                                                     "  &Upright [x]",
+                                                     "  &90 degrees clockwise",
+                                                     "  &180 degrees",
+                                                     "  &270 degrees clockwise",
+                                                     "  ----",
+                                                     "  &No flip [x]",
+                                                     "  Flip &horizontally",
+                                                     "  Flip &vertically",
+                                                     "  Flip &both ways"};
+
+// The menu's black-and-white items followed by the preparation's and the tone's, at rest.
+std::vector<std::string> WithPreparation(std::vector<std::string> items) {
+    items.insert(items.end(), kPreparationAtRest.begin(), kPreparationAtRest.end());
+    items.push_back("T&one...\tCtrl+B");
+    return items;
+}
+
 TEST_F(Choices, ContextMenuShowsTheChoicesChecked) {
     HWND w = WithPicture("ramp.bmp", Picture(), kW, kH);
     HWND view = GetDlgItem(w, IDC_RESULT_VIEW);
     HWND label = GetDlgItem(w, IDC_THRESHOLD_LABEL);
-    const std::vector<std::string> atRest = {"&Dithering",
-                                             "  &None\tCtrl+1 [x]",
-                                             "  &Floyd-Steinberg\tCtrl+2",
-                                             "  &Atkinson\tCtrl+3",
-                                             "  &Ordered\tCtrl+4",
-                                             "&Invert\tCtrl+I",
-                                             "----",
-                                             "Automatic &threshold\tCtrl+T",
-                                             "----",
-                                             "T&one...\tCtrl+B"};
+    const std::vector<std::string> atRest = WithPreparation(
+        {"&Dithering", "  &None\tCtrl+1 [x]", "  &Floyd-Steinberg\tCtrl+2", "  &Atkinson\tCtrl+3",
+         "  &Ordered\tCtrl+4", "&Invert\tCtrl+I", "----", "Automatic &threshold\tCtrl+T"});
     EXPECT_EQ(OpenMenu(w, view, CentreOf(view), {}), atRest);
     EXPECT_EQ(OpenMenu(w, label, CentreOf(label), {}), atRest);
     // From the keyboard (Shift+F10, the menu key) whatever has the focus.
@@ -300,16 +328,9 @@ TEST_F(Choices, ContextMenuShowsTheChoicesChecked) {
     EXPECT_EQ(Status(w), " Inverted");
     EXPECT_EQ(ResultPixels(w), Rendered(DitherMode::Atkinson, true, 128));
     Command(w, IDM_AUTO_THRESHOLD);
-    const std::vector<std::string> chosen = {"&Dithering",
-                                             "  &None\tCtrl+1",
-                                             "  &Floyd-Steinberg\tCtrl+2",
-                                             "  &Atkinson\tCtrl+3 [x]",
-                                             "  &Ordered\tCtrl+4",
-                                             "&Invert\tCtrl+I [x]",
-                                             "----",
-                                             "Automatic &threshold\tCtrl+T [x]",
-                                             "----",
-                                             "T&one...\tCtrl+B"};
+    const std::vector<std::string> chosen = WithPreparation(
+        {"&Dithering", "  &None\tCtrl+1", "  &Floyd-Steinberg\tCtrl+2", "  &Atkinson\tCtrl+3 [x]",
+         "  &Ordered\tCtrl+4", "&Invert\tCtrl+I [x]", "----", "Automatic &threshold\tCtrl+T [x]"});
     EXPECT_EQ(OpenMenu(w, view, CentreOf(view), {}), chosen);
 }
 
