@@ -24,12 +24,12 @@ UINT_PTR CALLBACK SaveDialogHook(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_TYPECHANGE) {
         const OFNOTIFYW* notice = reinterpret_cast<const OFNOTIFYW*>(lp);
         HWND dialog = GetParent(child);
-        std::vector<wchar_t> spec(32768, L'\0');
-        if (SendMessageW(dialog, CDM_GETSPEC, static_cast<WPARAM>(spec.size()),
-                         reinterpret_cast<LPARAM>(spec.data())) >= 0) {
+        std::vector<wchar_t> typed(32768, L'\0');
+        if (SendMessageW(dialog, CDM_GETSPEC, static_cast<WPARAM>(typed.size()),
+                         reinterpret_cast<LPARAM>(typed.data())) >= 0) {
             const DWORD picked = notice->lpOFN->nFilterIndex;
             const std::wstring shown =
-                AnsiToWide(NameForType(WideToAnsi(spec.data()), picked > 0 ? picked - 1 : 0));
+                AnsiToWide(NameForType(WideToAnsi(typed.data()), picked > 0 ? picked - 1 : 0));
             const int control = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
             SendMessageW(dialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(control),
                          reinterpret_cast<LPARAM>(shown.c_str()));
