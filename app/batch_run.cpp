@@ -5,11 +5,13 @@
 #include "app/state.h"
 #include "app/status.h"
 #include "core/batch_names.h"
+#include "core/batch_output.h"
 #include "core/choices.h"
 #include "core/file_list.h"
 #include "core/paths.h"
 #include "core/picture_header.h"
 #include "core/picture_size.h"
+#include "core/save_types.h"
 #include "core/text.h"
 #include "win/dialog.h"
 #include "win/file_identity.h"
@@ -53,8 +55,9 @@ NameKey KeyOf(const std::string& name, FolderCache& folders) {
 // The names as they were when Save was pressed, with the identity of every source taken at
 // the start, so that a result of the run is not taken for a source it was not. A name that
 // reaches no file, or cannot reach the file system whole, is decided at once.
-BatchSchedule StartRun(const std::string& names, const ConvertChoices& choices, bool utf8,
-                       const BatchLimits& limits, FolderCache& folders, Slots& slots) {
+BatchSchedule StartRun(const std::string& names, const BatchOutput& output,
+                       const ConvertChoices& choices, bool utf8, const BatchLimits& limits,
+                       FolderCache& folders, Slots& slots) {
     const size_t count = static_cast<size_t>(CountNames(names));
     std::vector<NameKey> sourceKeys(count);
     std::vector<BatchOutcome> decided(count, BatchOutcome::Created); // Created: not decided
@@ -62,7 +65,7 @@ BatchSchedule StartRun(const std::string& names, const ConvertChoices& choices, 
         slots.push_back(std::make_shared<Slot>());
         BatchJob& job = slots.back()->job;
         job.source = NameAt(names, static_cast<int>(i + 1));
-        job.target = TargetName(job.source);
+        job.target = BatchTargetName(job.source, output);
         job.choices = choices;
         if (!NameCarriedWhole(job.source, utf8))
             decided[i] = BatchOutcome::NotLoaded;
@@ -147,10 +150,14 @@ void RunBatchWith(HWND window, BatchWorker worker, const BatchLimits& limits) {
     ConvertChoices choices;
     choices.mono = MonoOptionsFor(CurrentChoices, ReadThreshold(window));
     choices.automatic = CurrentChoices.automatic;
+    // The format and the place of the results, as the output menu chose them.
+    const BatchOutput output = CurrentBatchOutput;
+    choices.layout = SaveTypeAt(output.type).layout;
+    choices.lvgl = SaveTypeAt(output.type).lvgl;
     const bool utf8 = AnsiIsUtf8();
     FolderCache folders;
     Slots slots;
-    BatchSchedule schedule = StartRun(FileList, choices, utf8, limits, folders, slots);
+    BatchSchedule schedule = StartRun(FileList, output, choices, utf8, limits, folders, slots);
 
     BatchTally tally;
     bool open = true;

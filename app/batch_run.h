@@ -21,7 +21,8 @@ struct BatchJob {
 // The work on one picture, run on a worker thread.
 using BatchWorker = BatchOutcome (*)(const BatchJob& job);
 
-// Converts every name of FileList by the window's choices, reporting each outcome on the
-// status line in list order, and the summary and the "Log" box at the end. A close of the
-// window ends the run after the pictures in work, reporting nothing more.
+// Converts every name of FileList by the window's choices, into the format and the place its
+// output menu chose (CurrentBatchOutput), reporting each outcome on the status line in list
+// order, and the summary and the "Log" box at the end. A close of the window ends the run
+// after the pictures in work, reporting nothing more.
 void RunBatchWith(HWND window, BatchWorker worker, const BatchLimits& limits);

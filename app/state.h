@@ -4,6 +4,7 @@
 
 #include <gdiplus.h>
 
+#include "core/batch_output.h"
 #include "core/choices.h"
 #include "core/export.h"
 #include "core/mono.h"
@@ -29,6 +30,9 @@ extern MonoState ResultMono;
 extern PrepareOptions CurrentPrepare;
 extern HeaderLayout ChosenHeaderLayout;
 extern LvglVersion ChosenLvglVersion;
+// Where and in which format the window's batch writes, as its output menu sets it: kept for
+// the run, whatever pictures come.
+extern BatchOutput CurrentBatchOutput;
 // The views' zoom, one of kZoomLevels: kept for the run, whatever picture comes.
 extern int CurrentZoom;
 

@@ -57,6 +57,8 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, 0xBD, IDM_ZOOM_OUT}, // VK_OEM_MINUS
     {0x0B, 0x6D, IDM_ZOOM_OUT}, // VK_SUBTRACT
     {0x0B, '0', IDM_ZOOM_RESET},
+    // The batch's output menu (Ctrl+Shift+S, beside Save's Ctrl+S).
+    {0x0F, 'S', IDM_BATCH_OUTPUT_MENU},
 };
 
 Rect BatchClientArea(int dpi) {

@@ -31,6 +31,12 @@ constexpr int IDM_AUTO_THRESHOLD = 1105;
 constexpr int IDM_ZOOM_IN = 1150;
 constexpr int IDM_ZOOM_OUT = 1151;
 constexpr int IDM_ZOOM_RESET = 1152;
+// The batch's output menu: a save type each (IDM_BATCH_TYPE + its index), beside each
+// source, into a folder; and the key that opens the menu.
+constexpr int IDM_BATCH_TYPE = 1200;
+constexpr int IDM_BATCH_BESIDE = 1220;
+constexpr int IDM_BATCH_FOLDER = 1221;
+constexpr int IDM_BATCH_OUTPUT_MENU = 1222;
 
 // Posted to the main window with wParam = lParam = 0.
 constexpr unsigned WM_LOAD_FILE = 1524;
