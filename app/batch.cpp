@@ -115,7 +115,9 @@ bool OnBatchContextMenu(HWND window, HWND clicked, LPARAM position) {
         ShowOutputMenuBelowSave(window);
         return true;
     }
-    if (clicked != save && clicked != window) return false;
+    // The status line takes no clicks of its own: its right-clicks are the window's.
+    if (clicked != save && clicked != window && clicked != GetDlgItem(window, IDC_STATUS))
+        return false;
     ShowOutputMenu(window, at);
     return true;
 }

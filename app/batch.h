@@ -14,8 +14,8 @@ void PlaceBatchLayout(HWND window);
 // True while the window shows the batch layout for several names.
 bool InBatchLayout(HWND window);
 
-// WM_CONTEXTMENU in the batch layout: a right-click on the Save button or the window's
-// background (the status line included), or the menu key while Save has the focus, opens
+// WM_CONTEXTMENU in the batch layout: a right-click on the Save button, the status line or
+// the window's background, or the menu key while Save has the focus, opens
 // the output menu. False when it is not the output menu's (the choices' menu may be).
 bool OnBatchContextMenu(HWND window, HWND clicked, LPARAM position);
 
