@@ -3,15 +3,17 @@
 // pictures were in work at once. Work that takes as long on every thread as the whole run
 // divided by the pictures runs one at a time somewhere.
 //
-//   [BENCH_WORKERS=N] wine win_batch_steps.exe PICTURE PICTURE...
+//   [BENCH_WORKERS=N] [BENCH_DECODE_ONLY=1] wine win_batch_steps.exe PICTURE PICTURE...
 #include "app/batch.h"
 #include "app/batch_run.h"
+#include "app/decode.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "core/file_list.h"
 #include "core/ids.h"
 #include "win/dialog.h"
+#include "win/guards.h"
 #include "win/text.h"
 
 #include <algorithm>
@@ -35,9 +37,18 @@ struct Span {
 std::mutex SpansLock;
 std::vector<Span> Spans;
 
+bool DecodeOnly = false;
+
 BatchOutcome TimedWork(const BatchJob& job) {
     const double begun = Now();
-    const int status = ConvertFile(job.source, job.target, job.choices).status;
+    int status = 0;
+    if (DecodeOnly) {
+        ScopedImage picture(LoadPicture(job.source));
+        int width = 0, height = 0;
+        PictureSize(picture.get(), width, height);
+    } else {
+        status = ConvertFile(job.source, job.target, job.choices).status;
+    }
     const double ended = Now();
     std::lock_guard<std::mutex> hold(SpansLock);
     Spans.push_back({begun, ended});
@@ -66,6 +77,8 @@ int main() {
     char workers[16] = {};
     if (GetEnvironmentVariableA("BENCH_WORKERS", workers, sizeof workers) > 0)
         limits.workers = std::max(1, atoi(workers));
+    // BENCH_DECODE_ONLY=1: each worker only decodes its picture (nothing is written).
+    DecodeOnly = GetEnvironmentVariableA("BENCH_DECODE_ONLY", workers, sizeof workers) > 0;
     const double start = Now();
     RunBatchWith(window, TimedWork, limits);
     const double end = Now();
