@@ -5,11 +5,13 @@
 #include "app/state.h"
 #include "app/status.h"
 #include "core/batch_names.h"
+#include "core/batch_output.h"
 #include "core/choices.h"
 #include "core/file_list.h"
 #include "core/paths.h"
 #include "core/picture_header.h"
 #include "core/picture_size.h"
+#include "core/save_types.h"
 #include "core/text.h"
 #include "win/dialog.h"
 #include "win/file_identity.h"
@@ -193,11 +195,15 @@ void RunBatchWith(HWND window, const BatchWorker& worker, const BatchLimits& lim
     // Each picture is prepared for the display (background, orientation, size and fit) as the
     // window prepares the one it shows.
     choices.prepare = CurrentPrepare;
+    // The format and the place of the results, as the output menu chose them.
+    const BatchOutput output = CurrentBatchOutput;
+    choices.layout = SaveTypeAt(output.type).layout;
+    choices.lvgl = SaveTypeAt(output.type).lvgl;
     const bool utf8 = AnsiIsUtf8();
     std::vector<BatchJob> jobs(static_cast<size_t>(CountNames(FileList)));
     for (size_t i = 0; i < jobs.size(); ++i) {
         jobs[i].source = NameAt(FileList, static_cast<int>(i + 1));
-        jobs[i].target = TargetName(jobs[i].source);
+        jobs[i].target = BatchTargetName(jobs[i].source, output);
         jobs[i].choices = choices;
     }
 

@@ -51,7 +51,8 @@ struct BatchRunHooks {
 int RunBatchJobs(std::vector<BatchJob> jobs, const BatchWorker& worker, const BatchLimits& limits,
                  const BatchRunHooks& hooks);
 
-// Converts every name of FileList by the window's choices, reporting each outcome on the
-// status line in list order, and the summary and the "Log" box at the end. A close of the
-// window ends the run after the pictures in work, reporting nothing more.
+// Converts every name of FileList by the window's choices, into the format and the place its
+// output menu chose (CurrentBatchOutput), reporting each outcome on the status line in list
+// order, and the summary and the "Log" box at the end. A close of the window ends the run
+// after the pictures in work, reporting nothing more.
 void RunBatchWith(HWND window, const BatchWorker& worker, const BatchLimits& limits);

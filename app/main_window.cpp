@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "app/tone_window.h"
 #include "app/state.h"
+#include "core/batch_output.h"
 #include "core/choices.h"
 #include "core/controls.h"
 #include "core/dpi.h"
@@ -36,6 +37,10 @@ void OnCommand(HWND window, WPARAM wp) {
     // the run owns the views, SourceImage and CurrentFile until it ends.
     const WORD id = LOWORD(wp);
     if ((id == IDC_LOAD || id == IDC_PASTE) && BatchRunning()) return;
+    if (IsBatchOutputCommand(id) || id == IDM_BATCH_OUTPUT_MENU) {
+        OnBatchOutputCommand(window, id); // not while a run goes on: it keeps its output
+        return;
+    }
     if (IsChoiceCommand(id)) {
         // A run renders all its pictures by the choices it started with.
         if (!BatchRunning()) OnChoiceCommand(window, id);
@@ -142,7 +147,10 @@ INT_PTR MainProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PASTE_IMAGE: OnPasteImage(window); break;
     case WM_HSCROLL: OnThresholdScroll(window, reinterpret_cast<HWND>(lp)); break;
     case WM_COMMAND: OnCommand(window, wp); break;
-    case WM_CONTEXTMENU: OnContextMenu(window, reinterpret_cast<HWND>(wp), lp); break;
+    case WM_CONTEXTMENU:
+        if (!OnBatchContextMenu(window, reinterpret_cast<HWND>(wp), lp))
+            OnContextMenu(window, reinterpret_cast<HWND>(wp), lp);
+        break;
     case WM_DRAWITEM: PaintPictureView(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp)); break;
     case WM_DPICHANGED: OnDpiChanged(window, wp, lp); break;
     case WM_DESTROY: OnMainDestroy(window); break;

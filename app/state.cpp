@@ -12,6 +12,7 @@ MonoState ResultMono;
 PrepareOptions CurrentPrepare;
 HeaderLayout ChosenHeaderLayout = HeaderLayout::Rows;
 LvglVersion ChosenLvglVersion = LvglVersion::V9;
+BatchOutput CurrentBatchOutput;
 int CurrentZoom = 1;
 HWND ToneWindow = nullptr;
 ShellOpenFunction OpenLinkShell = ShellExecuteA;

@@ -4,6 +4,7 @@
 
 #include <gdiplus.h>
 
+#include "core/batch_output.h"
 #include "core/choices.h"
 #include "core/export.h"
 #include "core/mono.h"
@@ -31,6 +32,9 @@ extern HeaderLayout ChosenHeaderLayout;
 extern LvglVersion ChosenLvglVersion;
 // The tone dialog while it is open (modeless, one at a time), else null.
 extern HWND ToneWindow;
+// Where and in which format the window's batch writes, as its output menu sets it: kept for
+// the run, whatever pictures come.
+extern BatchOutput CurrentBatchOutput;
 // The views' zoom, one of kZoomLevels: kept for the run, whatever picture comes.
 extern int CurrentZoom;
 

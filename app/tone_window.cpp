@@ -178,8 +178,6 @@ void SetTone(HWND window, const Tone& tone) {
     // The caption names the tone, not its values: from one tone to another it stays, and a
     // drag is spared measuring it at every step.
     if (caption() == before) return;
-    if (!views && window)
-        SetStatusUtf8(window, BatchRestStatusText(CurrentChoices, CurrentPrepare,
-                                                  ChosenHeaderLayout, ChosenLvglVersion));
+    if (!views && window) ShowBatchRestStatus(window);
     ShowResultCaption(window);
 }

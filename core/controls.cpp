@@ -61,6 +61,8 @@ const AcceleratorSpec kMainAccelerators[kAcceleratorCount] = {
     {0x0B, '0', IDM_ZOOM_RESET},
     // The tone dialog: B for its first slider, brightness.
     {0x0B, 'B', IDM_TONE},
+    // The batch's output menu (Ctrl+Shift+S, beside Save's Ctrl+S).
+    {0x0F, 'S', IDM_BATCH_OUTPUT_MENU},
 };
 
 Rect BatchClientArea(int dpi) {

@@ -49,11 +49,11 @@ uint32_t SourceViewStyle();
 uint32_t ResultViewStyle();
 
 struct AcceleratorSpec {
-    uint8_t flags; // FVIRTKEY | FNOINVERT | FCONTROL
+    uint8_t flags; // FVIRTKEY | FNOINVERT | FCONTROL, and FSHIFT
     uint16_t key;
     uint16_t command;
 };
-constexpr int kAcceleratorCount = 17;
+constexpr int kAcceleratorCount = 18;
 extern const AcceleratorSpec kMainAccelerators[kAcceleratorCount];
 
 // The batch layout's client area at a DPI: as wide as the status line reaches (its place

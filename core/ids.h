@@ -58,6 +58,13 @@ constexpr int IDC_SIZE_HEIGHT = 1221;
 constexpr int IDC_SIZE_FIT = 1222;
 constexpr int IDC_SIZE_BACKGROUND = 1223;
 
+// The batch's output menu: a save type each (IDM_BATCH_TYPE + its index), beside each
+// source, into a folder; and the key that opens the menu.
+constexpr int IDM_BATCH_TYPE = 1300;
+constexpr int IDM_BATCH_BESIDE = 1320;
+constexpr int IDM_BATCH_FOLDER = 1321;
+constexpr int IDM_BATCH_OUTPUT_MENU = 1322;
+
 // Posted to the main window with wParam = lParam = 0.
 constexpr unsigned WM_LOAD_FILE = 1524;
 constexpr unsigned WM_BATCH_FILES = 1526;

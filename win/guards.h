@@ -72,6 +72,12 @@ struct FindTraits {
     static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE; }
     static void Close(Handle h) { FindClose(h); }
 };
+struct CoTaskMemTraits {
+    using Handle = void*;
+    static Handle Invalid() { return nullptr; }
+    static bool Valid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { CoTaskMemFree(h); }
+};
 struct MenuTraits {
     using Handle = HMENU;
     static Handle Invalid() { return nullptr; }
@@ -86,6 +92,7 @@ using ScopedGlobal = ScopedHandle<GlobalTraits>;
 using ScopedImage = ScopedHandle<GdipImageTraits>;
 using ScopedGraphics = ScopedHandle<GdipGraphicsTraits>;
 using ScopedMenu = ScopedHandle<MenuTraits>;
+using ScopedCoTaskMem = ScopedHandle<CoTaskMemTraits>; // what the shell hands out
 
 // A window's or the screen's device context, released with ReleaseDC.
 class ScopedWindowDc {

@@ -20,9 +20,11 @@
 #include "win/tooltip.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -91,6 +93,12 @@ struct Boxes {
     std::vector<HWND> logOwners;
     int otherBoxes = 0;
     int openDialogs = 0;
+    // The folder picker: answered with this folder and OK (empty: cancelled); where it was
+    // placed and who owned it.
+    std::string pickFolder;
+    int pickers = 0, pickerTicks = 0;
+    RECT pickerRect{};
+    HWND pickerOwner = nullptr;
     bool stop = false;
 } g_boxes;
 
@@ -103,6 +111,33 @@ bool WatchBoxes() {
     } else if (HWND error = FindThreadWindow("#32770", "Error")) {
         ++g_boxes.otherBoxes;
         SendMessageW(error, WM_COMMAND, IDOK, 0);
+    } else if (HWND picker = FindThreadWindow("#32770", "Write into folder")) {
+        // Answered once its name box shows the folder asked for (or it is to be cancelled).
+        // It opens on the sources' folder; the folder asked for is the only one in it, which
+        // the tree's keys reach (Right opens the folder, Down selects the one inside), should
+        // the picker not take the folder by its name.
+        const std::wstring folder = AnsiToWide(g_boxes.pickFolder);
+        if (!folder.empty() && ++g_boxes.pickerTicks < 60) {
+            HWND edit = helpers::FindChild(picker, "Edit");
+            wchar_t text[MAX_PATH] = {};
+            if (edit) GetWindowTextW(edit, text, MAX_PATH);
+            if (folder.substr(folder.find_last_of(L'\\') + 1) != text) {
+                if (g_boxes.pickerTicks == 1)
+                    SendMessageW(picker, BFFM_SETSELECTIONW, TRUE,
+                                 reinterpret_cast<LPARAM>(folder.c_str()));
+                else if (HWND tree = helpers::FindChild(picker, "SysTreeView32");
+                         tree && g_boxes.pickerTicks % 8 == 0) {
+                    PostMessageW(tree, WM_KEYDOWN, VK_RIGHT, 0);
+                    PostMessageW(tree, WM_KEYDOWN, VK_DOWN, 0);
+                }
+                return false;
+            }
+        }
+        g_boxes.pickerTicks = 0;
+        ++g_boxes.pickers;
+        GetWindowRect(picker, &g_boxes.pickerRect);
+        g_boxes.pickerOwner = GetWindow(picker, GW_OWNER);
+        PostMessageW(picker, WM_COMMAND, folder.empty() ? IDCANCEL : IDOK, 0);
     } else if (HWND open = FindThreadWindow("#32770", "LoadPic")) {
         ++g_boxes.openDialogs;
         PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
@@ -118,8 +153,31 @@ std::string g_fileAtDestroy;
 // Commands the main window received.
 std::vector<WPARAM> g_commands;
 
+// What to do once a menu the main window opened is up and idle (run once), and the menu's
+// items as it opened: their texts, "[x]" after a checked one.
+std::function<void(HWND menuWindow)> g_menuIdle;
+std::vector<std::string> g_menuItems;
+
+void ReadMenuItems(HMENU menu) {
+    g_menuItems.clear();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        g_menuItems.push_back(std::string(text) + (state & MF_CHECKED ? " [x]" : ""));
+    }
+}
+
 LRESULT CALLBACK Spy(int code, WPARAM wp, LPARAM lp) {
     const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && m->hwnd == MainWindow && m->message == WM_INITMENUPOPUP)
+        ReadMenuItems(reinterpret_cast<HMENU>(m->wParam));
+    if (code == HC_ACTION && m->hwnd == MainWindow && m->message == WM_ENTERIDLE &&
+        m->wParam == MSGF_MENU && g_menuIdle) {
+        const auto action = std::move(g_menuIdle);
+        g_menuIdle = nullptr;
+        action(reinterpret_cast<HWND>(m->lParam));
+    }
     if (code == HC_ACTION && m->message == WM_SETTEXT && m->hwnd == g_statusLine && g_statusLine)
         g_statusTexts.push_back(WideToAnsi(reinterpret_cast<const wchar_t*>(m->lParam)));
     if (code == HC_ACTION && m->message == WM_COMMAND && m->hwnd == MainWindow)
@@ -148,6 +206,7 @@ class BatchTest : public testing::Test {
         g_boxes.stop = true;
         PumpUntilIdle(120); // lets the watcher end
         FileList.clear();
+        CurrentBatchOutput = BatchOutput();
     }
 
     // The main window started with these names: the batch layout is shown.
@@ -985,6 +1044,302 @@ TEST_F(BatchTest, WhatTheNameRuleLeavesAlone) {
         CloseMainWindow(window);
         window = nullptr;
     }
+}
+
+// Independent readers of the batch's formats: a result's pixels, top-down, white or black
+// (empty when the file does not hold the picture whole). type is the output menu's index.
+std::vector<uint8_t> ArrayBytes(const std::string& text, const std::string& array) {
+    std::vector<uint8_t> bytes;
+    const size_t at = text.find(" " + array + "[]");
+    if (at == std::string::npos) return bytes;
+    const size_t open = text.find('{', at), close = text.find("};", at);
+    if (open == std::string::npos || close == std::string::npos) return bytes;
+    for (size_t i = text.find("0x", open); i < close; i = text.find("0x", i + 2))
+        bytes.push_back(static_cast<uint8_t>(std::stoul(text.substr(i + 2, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::vector<uint32_t> ReadResult(size_t type, const std::vector<uint8_t>& file, int w, int h,
+                                 const std::string& name) {
+    const std::string text(file.begin(), file.end());
+    const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
+    std::vector<uint8_t> bytes;
+    size_t expected = rowBytes * h;
+    switch (type) {
+    case 0: { // BMP: bottom-up rows padded to 4 bytes, MSB first, palette black then white
+        const size_t offset = file.size() >= 14 ? file[10] | file[11] << 8 : 0;
+        const size_t stride = (rowBytes + 3) / 4 * 4;
+        if (offset == 0 || file.size() < offset + stride * h) return {};
+        for (int y = h - 1; y >= 0; --y)
+            bytes.insert(bytes.end(), file.begin() + offset + stride * y,
+                         file.begin() + offset + stride * y + rowBytes);
+        break;
+    }
+    case 1: bytes = ArrayBytes(text, name + "_bits"); break;
+    case 2: {
+        const std::string head = "P4\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+        if (text.compare(0, head.size(), head) != 0) return {};
+        bytes.assign(file.begin() + head.size(), file.end());
+        break;
+    }
+    case 5:
+    case 6: expected = static_cast<size_t>(w) * ((h + 7) / 8); [[fallthrough]];
+    case 3:
+    case 4: bytes = ArrayBytes(text, name); break;
+    default: {
+        bytes = ArrayBytes(text, name + "_map");
+        const std::vector<uint8_t> palette = {0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff};
+        if (bytes.size() < 8 || !std::equal(palette.begin(), palette.end(), bytes.begin()))
+            return {};
+        bytes.erase(bytes.begin(), bytes.begin() + 8);
+    }
+    }
+    if (bytes.size() != expected) return {};
+    std::vector<uint32_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t row = bytes[y * rowBytes + x / 8];
+            const uint8_t page = type == 5 || type == 6 ? bytes[(y / 8) * w + x] : 0;
+            bool white = false;
+            switch (type) {
+            case 1: white = !(row & 1 << (x % 8)); break;    // LSB first, set black
+            case 2: white = !(row & 0x80 >> (x % 8)); break; // MSB first, set black
+            case 4: white = row & 1 << (x % 8); break;
+            case 5: white = page & 1 << (y % 8); break;
+            case 6: white = page & 0x80 >> (y % 8); break;
+            default: white = row & 0x80 >> (x % 8); break; // BMP, rows, LVGL
+            }
+            px.push_back(white ? kWhitePixel : kBlackPixel);
+        }
+    return px;
+}
+
+std::wstring WideStatus(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(GetDlgItem(window, IDC_STATUS), text, 512);
+    return text;
+}
+
+// The index of "Into folder..." in the output menu: after the types, a separator and beside
+// each source.
+constexpr int kFolderItem = 11;
+
+// Opens the output menu with a right-click on the control and, once the menu is up, clicks
+// its item at index with the mouse.
+void PickByMouse(HWND control, int index) {
+    g_menuItems.clear();
+    g_menuIdle = [index](HWND menuWindow) {
+        HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+        RECT r{};
+        if (!menu || !GetMenuItemRect(nullptr, menu, static_cast<UINT>(index), &r)) {
+            PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+            return;
+        }
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        INPUT click[2] = {};
+        click[0].type = click[1].type = INPUT_MOUSE;
+        click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, click, sizeof(INPUT));
+    };
+    PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+    PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(3, 3));
+    PumpUntilIdle(100);
+    g_menuIdle = nullptr;
+}
+
+void SetKeys(bool control, bool shift) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// Opens the output menu from the keyboard, with Ctrl+Shift+S (on the focused control) or
+// with Shift+F10 on the focused Save button, then types these keys in it.
+void PickByKeys(HWND window, bool shiftF10, std::vector<WPARAM> keys) {
+    g_menuItems.clear();
+    g_menuIdle = [window, keys](HWND) {
+        SetKeys(false, false);
+        for (WPARAM k : keys) PostMessageW(window, WM_KEYDOWN, k, 0);
+    };
+    if (shiftF10) {
+        HWND save = GetDlgItem(window, IDC_SAVE);
+        SetFocus(save);
+        SetKeys(false, true);
+        PostMessageW(save, WM_SYSKEYDOWN, VK_F10, 0);
+        PostMessageW(save, WM_SYSKEYUP, VK_F10, 0xC0000001);
+    } else {
+        HWND slider = GetDlgItem(window, IDC_THRESHOLD);
+        SetFocus(slider);
+        SetKeys(true, true);
+        PostMessageW(slider, WM_KEYDOWN, 'S', 0);
+    }
+    PumpUntilIdle(100);
+    SetKeys(false, false);
+    g_menuIdle = nullptr;
+}
+
+// Chosen with the mouse: a type from a right-click on Save, a folder from a right-click on
+// the window's background through the folder picker; the results go into the folder in that
+// format, under the sources' names, and nothing beside the sources.
+TEST_F(BatchTest, OutputChosenByMouseWritesIntoTheFolderInThatFormat) {
+    const Picture a = MakePicture(folder + "a.bmp", 13, 6, 101);
+    const Picture b = MakePicture(folder + "b.bmp", 8, 9, 102);
+    const std::string out = folder + "out";
+    CreateDirectoryA(out.c_str(), nullptr);
+    OpenBatch({a.path, b.path});
+    PickByMouse(GetDlgItem(window, IDC_SAVE), 1);
+    EXPECT_EQ(g_menuItems, (std::vector<std::string>{
+                               "&Bitmap (*.bmp) [x]", "&XBM bitmap (*.xbm)", "&PBM bitmap (*.pbm)",
+                               "C header, &rows (*.h)", "C header, rows &LSB first (*.h)",
+                               "C header, pa&ges (*.h)", "C header, pages &MSB on top (*.h)",
+                               "LVGL &9 image (*.c)", "LVGL &8 image (*.c)", "",
+                               "Beside each &source [x]", "Into &folder..."}));
+    EXPECT_EQ(WideStatus(window), L" Ready \u00b7 XBM beside each source");
+
+    // Cancelled, the picker changes nothing.
+    PickByMouse(window, kFolderItem);
+    ASSERT_TRUE(PumpUntil([&] { return g_boxes.pickers == 1; }));
+    PumpUntilIdle(100);
+    EXPECT_EQ(WideStatus(window), L" Ready \u00b7 XBM beside each source");
+    g_boxes.pickFolder = out;
+    PickByMouse(GetDlgItem(window, IDC_STATUS), kFolderItem);
+    ASSERT_TRUE(PumpUntil([&] { return g_boxes.pickers == 2; }));
+    PumpUntilIdle(100);
+    EXPECT_EQ(g_menuItems[1], "&XBM bitmap (*.xbm) [x]");
+    // Placed as the program's other dialogs: at its owner's top-left corner.
+    RECT main;
+    GetWindowRect(window, &main);
+    EXPECT_EQ(g_boxes.pickerOwner, window);
+    EXPECT_EQ(g_boxes.pickerRect.left, main.left);
+    EXPECT_EQ(g_boxes.pickerRect.top, main.top);
+    EXPECT_EQ(WideStatus(window), L" Ready \u00b7 XBM into " + AnsiToWide(out));
+
+    Save();
+    EXPECT_EQ(Status(), " Converting finished : 2 bitmaps are ok / 0 are ko");
+    EXPECT_EQ(Created(), (std::vector<std::string>{out + "\\a_1bpp.xbm", out + "\\b_1bpp.xbm"}));
+    for (const Picture* p : {&a, &b}) {
+        const std::string stem = p == &a ? "a_1bpp" : "b_1bpp";
+        EXPECT_EQ(
+            ReadResult(1, ReadFileBytes(out + "\\" + stem + ".xbm"), p->width, p->height, stem),
+            BlackAndWhite(*p, 128))
+            << stem;
+    }
+    std::vector<std::string> beside = FilesIn(folder);
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"a.bmp", "b.bmp"}));
+    EXPECT_TRUE(g_boxes.logTexts.empty());
+}
+
+// Chosen with the keyboard: Ctrl+Shift+S and a letter, Shift+F10 on Save and the arrows,
+// the picker; saved with Ctrl+S. Back to a BMP beside each source, everything is as at rest.
+TEST_F(BatchTest, OutputChosenByKeyboardAndBackToRest) {
+    const Picture a = MakePicture(folder + "a.bmp", 11, 13, 103);
+    const Picture b = MakePicture(folder + "b.bmp", 17, 3, 104);
+    const std::string out = folder + "keys";
+    CreateDirectoryA(out.c_str(), nullptr);
+    OpenBatch({a.path, b.path});
+    PickByKeys(window, false, {'G'});
+    EXPECT_EQ(g_menuItems.size(), static_cast<size_t>(kFolderItem + 1));
+    EXPECT_EQ(WideStatus(window), L" Ready \u00b7 C header, pages beside each source");
+    // From no item, nine steps down reach the last type.
+    std::vector<WPARAM> keys(9, VK_DOWN);
+    keys.push_back(VK_RETURN);
+    PickByKeys(window, true, keys);
+    EXPECT_EQ(g_menuItems[5], "C header, pa&ges (*.h) [x]");
+    EXPECT_EQ(WideStatus(window), L" Ready \u00b7 LVGL 8 beside each source");
+    g_boxes.pickFolder = out;
+    PickByKeys(window, false, {'F'});
+    ASSERT_TRUE(PumpUntil([&] { return g_boxes.pickers == 1; }));
+    PumpUntilIdle(100);
+    EXPECT_EQ(WideStatus(window), L" Ready \u00b7 LVGL 8 into " + AnsiToWide(out));
+
+    Save(1);
+    EXPECT_EQ(Status(), " Converting finished : 2 bitmaps are ok / 0 are ko");
+    for (const Picture* p : {&a, &b}) {
+        const std::string stem = p == &a ? "a_1bpp" : "b_1bpp";
+        const std::vector<uint8_t> file = ReadFileBytes(out + "\\" + stem + ".c");
+        EXPECT_NE(std::string(file.begin(), file.end()).find("lv_img_dsc_t " + stem + " = {"),
+                  std::string::npos);
+        EXPECT_EQ(ReadResult(8, file, p->width, p->height, stem), BlackAndWhite(*p, 128)) << stem;
+    }
+
+    // Back beside each source, then the BMP: the status line and the results are as at rest.
+    PickByKeys(window, false, {'S'});
+    EXPECT_EQ(WideStatus(window), L" Ready \u00b7 LVGL 8 beside each source");
+    PickByKeys(window, true, {'B'});
+    EXPECT_EQ(Status(), " Ready");
+    EXPECT_TRUE(BatchOutputIsDefault(CurrentBatchOutput));
+    Save(1);
+    EXPECT_EQ(ReadFileBytes(ResultOf(a)), ExpectedFile(a, 128));
+    EXPECT_EQ(ReadFileBytes(ResultOf(b)), ExpectedFile(b, 128));
+    EXPECT_EQ(FilesIn(out + "\\").size(), 2u);
+}
+
+// Every type into a folder, each result read back as its consumer reads it.
+TEST_F(BatchTest, EveryTypeIsWrittenIntoTheFolder) {
+    const Picture a = MakePicture(folder + "a.png", 13, 11, 105);
+    const Picture b = MakePicture(folder + "b.bmp", 9, 17, 106);
+    OpenBatch({a.path, b.path});
+    const char* extensions[] = {"bmp", "xbm", "pbm", "h", "h", "h", "h", "c", "c"};
+    for (size_t type = 0; type < 9; ++type) {
+        SCOPED_TRACE(type);
+        const std::string out = folder + "t" + std::to_string(type);
+        CreateDirectoryA(out.c_str(), nullptr);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_BATCH_TYPE + type, 0), 0);
+        CurrentBatchOutput.folder = out;
+        Save();
+        EXPECT_EQ(Status(), " Converting finished : 2 bitmaps are ok / 0 are ko");
+        for (const Picture* p : {&a, &b}) {
+            const std::string stem = p == &a ? "a_1bpp" : "b_1bpp";
+            EXPECT_EQ(ReadResult(type, ReadFileBytes(out + "\\" + stem + "." + extensions[type]),
+                                 p->width, p->height, stem),
+                      BlackAndWhite(*p, 128))
+                << stem;
+        }
+        EXPECT_EQ(FilesIn(out + "\\").size(), 2u);
+    }
+    EXPECT_EQ(FilesIn(folder).size(), 2u); // the sources alone
+}
+
+// The batch's rules hold in the folder: two sources with one stem give one result there, and
+// a later source in the folder is never written over.
+TEST_F(BatchTest, TheSameResultRuleHoldsInTheFolder) {
+    const std::string x = folder + "x\\", y = folder + "y\\", out = folder + "o";
+    for (const std::string& f : {x, y, out}) CreateDirectoryA(f.c_str(), nullptr);
+    const Picture first = MakePicture(x + "a.bmp", 6, 5, 107);
+    const Picture second = MakePicture(y + "a.png", 5, 6, 108);
+    const Picture c = MakePicture(folder + "c.bmp", 4, 4, 109);
+    const Picture later = MakePicture(out + "\\c_1bpp.bmp", 7, 3, 110);
+    const std::vector<uint8_t> laterBefore = ReadFileBytes(later.path);
+    OpenBatch({first.path, second.path, c.path, later.path});
+    CurrentBatchOutput.folder = out;
+    Save();
+    EXPECT_EQ(Status(), " Converting finished : 2 bitmaps are ok / 2 are ko");
+    ASSERT_EQ(g_boxes.logTexts.size(), 1u);
+    EXPECT_EQ(g_boxes.logTexts[0],
+              "Error converting " + second.path + "\rError converting " + c.path);
+    EXPECT_EQ(ReadFileBytes(out + "\\a_1bpp.bmp"), ExpectedFile(first, 128));
+    EXPECT_EQ(ReadFileBytes(later.path), laterBefore);
+    EXPECT_EQ(ReadFileBytes(out + "\\c_1bpp_1bpp.bmp"), ExpectedFile(later, 128));
+}
+
+// Outside the batch layout there is no output menu: a right-click on Save and Ctrl+Shift+S
+// open nothing, and its commands change nothing.
+TEST_F(BatchTest, NoOutputMenuWithOnePicture) {
+    const Picture one = MakePicture(folder + "one.bmp", 20, 10, 111);
+    window = OpenMainWindow(one.path + '\r');
+    g_statusLine = GetDlgItem(window, IDC_STATUS);
+    const std::string status = Status();
+    PickByMouse(GetDlgItem(window, IDC_SAVE), 1);
+    EXPECT_TRUE(g_menuItems.empty());
+    PickByKeys(window, false, {'X'});
+    EXPECT_TRUE(g_menuItems.empty());
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_BATCH_TYPE + 1, 0), 0);
+    EXPECT_TRUE(BatchOutputIsDefault(CurrentBatchOutput));
+    EXPECT_EQ(Status(), status);
 }
 
 } // namespace
