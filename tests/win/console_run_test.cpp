@@ -1,4 +1,5 @@
 #include "tests/win/harness.h"
+#include "tests/win/png_fixture.h"
 
 #include "app/console.h"
 #include "app/convert.h"
@@ -120,33 +121,6 @@ TEST(ConsoleRun, MakesNoWindowForAnyOutcome) {
 
 // --- The two roads give the same file --------------------------------------------------
 
-CLSID EncoderFor(const wchar_t* mime) {
-    UINT count = 0, size = 0;
-    Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size);
-    std::vector<uint8_t> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::DllExports::GdipGetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(codecs[i].MimeType, mime) == 0) return codecs[i].Clsid;
-    ADD_FAILURE() << "no encoder";
-    return CLSID{};
-}
-
-// Encodes 0xAARRGGBB pixels with a GDI+ encoder.
-void WriteEncoded(const std::string& path, const wchar_t* mime, int width, int height,
-                  std::vector<uint32_t> argb) {
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    ASSERT_EQ(Gdiplus::DllExports::GdipCreateBitmapFromScan0(
-                  width, height, width * 4, PixelFormat32bppARGB,
-                  reinterpret_cast<BYTE*>(argb.data()), &bitmap),
-              Gdiplus::Ok);
-    const CLSID encoder = EncoderFor(mime);
-    const std::wstring wide(path.begin(), path.end());
-    EXPECT_EQ(Gdiplus::DllExports::GdipSaveImageToFile(bitmap, wide.c_str(), &encoder, nullptr),
-              Gdiplus::Ok);
-    Gdiplus::DllExports::GdipDisposeImage(bitmap);
-}
-
 // An indexed picture whose palette has a clear, a half-clear and opaque entries.
 void WriteIndexed(const std::string& path, const wchar_t* mime, int width, int height) {
     Gdiplus::GpBitmap* bitmap = nullptr;
@@ -171,7 +145,7 @@ void WriteIndexed(const std::string& path, const wchar_t* mime, int width, int h
             static_cast<uint8_t*>(data.Scan0)[y * data.Stride + x] =
                 static_cast<uint8_t>((x * 7 + y * 13) % 256);
     Gdiplus::DllExports::GdipBitmapUnlockBits(bitmap, &data);
-    const CLSID encoder = EncoderFor(mime);
+    const CLSID encoder = fixtures::EncoderFor(mime);
     const std::wstring wide(path.begin(), path.end());
     EXPECT_EQ(Gdiplus::DllExports::GdipSaveImageToFile(bitmap, wide.c_str(), &encoder, nullptr),
               Gdiplus::Ok);
@@ -245,12 +219,12 @@ std::vector<std::string> MakeFixtures(const std::string& folder, int w = 37, int
     }
     const std::string base = folder + tag;
     WriteBmp32(base + "straight.bmp", w, h, opaque);
-    WriteEncoded(base + "opaque.png", L"image/png", w, h, opaque);
-    WriteEncoded(base + "alpha.png", L"image/png", w, h, alpha);
-    WriteEncoded(base + "photo.jpg", L"image/jpeg", w, h, opaque);
+    fixtures::WriteEncoded(base + "opaque.png", L"image/png", w, h, opaque);
+    fixtures::WriteEncoded(base + "alpha.png", L"image/png", w, h, alpha);
+    fixtures::WriteEncoded(base + "photo.jpg", L"image/jpeg", w, h, opaque);
     WriteIndexed(base + "palette.gif", L"image/gif", w, h);
     WriteIndexed(base + "indexed.png", L"image/png", w, h);
-    WriteEncoded(base + "layers.tif", L"image/tiff", w, h, alpha);
+    fixtures::WriteEncoded(base + "layers.tif", L"image/tiff", w, h, alpha);
     WriteMetafile(folder + "part.emf");
     std::vector<std::string> names = {
         base + "alpha.png",   base + "straight.bmp", base + "indexed.png", base + "opaque.png",
