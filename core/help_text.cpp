@@ -21,7 +21,9 @@ std::string HelpMarkup() {
               "images), then click \"[i]Save N bitmaps[/i]\", ";
     markup +=
         "the bitmaps will be saved near the originals, with a trailing \"[blue]_1bpp[black]\" "
-        "string appended before the extension.[eol]";
+        "string appended before the extension. ";
+    markup += "Right-click \"[i]Save N bitmaps[/i]\" (or press Ctrl+Shift+S) to write them in "
+              "another format, or into a folder of your choice.[eol]";
     markup += "[eol]";
     markup += "[b]3. console (DOS) mode:[/b][eol]";
     markup += "From inside a console type:[eol][blue]Duskmoor \"origin_img.ext\" -128 "
