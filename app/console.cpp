@@ -187,7 +187,11 @@ int RunSet(const ConsoleArguments& arguments, const std::vector<std::string>& so
     const BatchWorker worker = [pictures, places](const BatchJob& job) {
         PackedPicture& picture = (*pictures)[places->at(job.found.get())];
         *job.found = ConvertToPicture(job.source, job.choices, picture);
-        return job.found->status == 0 ? BatchOutcome::Created : BatchOutcome::NotLoaded;
+        switch (job.found->status) {
+        case 0: return BatchOutcome::Created;
+        case 1: return BatchOutcome::NotLoaded;
+        default: return BatchOutcome::NotWritten; // a size its aspect makes out of range
+        }
     };
     std::vector<BatchOutcome> outcomes;
     std::vector<ConvertResult> results;
@@ -207,7 +211,7 @@ int RunSet(const ConsoleArguments& arguments, const std::vector<std::string>& so
                     HeaderNote{job.source, applied, choices.automatic, choices.prepare});
             } catch (const std::bad_alloc&) {}
             if (!added) outcome = BatchOutcome::NotWritten;
-        } else {
+        } else if (outcome != BatchOutcome::NotWritten) {
             outcome = BatchOutcome::NotLoaded; // a missing picture too
         }
         if (status == 0 && outcome != BatchOutcome::Created)

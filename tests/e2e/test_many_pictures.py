@@ -259,6 +259,12 @@ def check_sets(args):
                      "Error converting icon_c.png"), b""))
     expect("set failure kept", (folder / "kept.h").read_bytes(), STALE)
 
+    # A size the picture's aspect makes out of range cannot be written: a conversion error.
+    expect("set size out of range", run(args, folder, "icon_*.png", "-128", "wide.h",
+                                        "--size=x32767"),
+           (2, lines("Error converting icon_a.png", "Error loading icon_b.png",
+                     "Error converting icon_c.png"), b""))
+
     # Two pictures of one name (alpha.bmp, alpha.png): the second is "Error converting", and so
     # nothing is written.
     folder = fresh(args, "dup", ["alpha"])
