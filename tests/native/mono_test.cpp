@@ -5,6 +5,7 @@
 #include "core/mono.h"
 
 #include "core/pixel_rule.h"
+#include "tests/native/bayer_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -110,25 +111,8 @@ Result ReferenceAtkinson(const Picture& p, int t) {
     return r;
 }
 
-Grid Bayer8() {
-    Grid m = {{0, 2}, {3, 1}};
-    while (m.size() < 8) {
-        const size_t n = m.size();
-        Grid g(2 * n, std::vector<int>(2 * n));
-        for (size_t y = 0; y < n; ++y)
-            for (size_t x = 0; x < n; ++x) {
-                g[y][x] = 4 * m[y][x];
-                g[y][x + n] = 4 * m[y][x] + 2;
-                g[y + n][x] = 4 * m[y][x] + 3;
-                g[y + n][x + n] = 4 * m[y][x] + 1;
-            }
-        m = g;
-    }
-    return m;
-}
-
 Result ReferenceOrdered(const Picture& p, int t) {
-    const Grid m = Bayer8();
+    const Grid m = reference::Bayer8();
     Result r = Blank(p);
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x)
@@ -260,7 +244,7 @@ TEST(Mono, RestartForgetsThePreviousPicture) {
 
 // The reference's matrix is the familiar one, so that both cannot share a wrong construction.
 TEST(Mono, BayerMatrixRows) {
-    const Grid m = Bayer8();
+    const Grid m = reference::Bayer8();
     EXPECT_EQ(m[0], (std::vector<int>{0, 32, 8, 40, 2, 34, 10, 42}));
     EXPECT_EQ(m[1], (std::vector<int>{48, 16, 56, 24, 50, 18, 58, 26}));
     EXPECT_EQ(m[7], (std::vector<int>{63, 31, 55, 23, 61, 29, 53, 21}));

@@ -5,6 +5,7 @@
 
 #include "core/mono.h"
 #include "core/prepare.h"
+#include "tests/native/bayer_reference.h"
 #include "tests/native/road_reference.h"
 
 #include <gtest/gtest.h>
@@ -43,26 +44,9 @@ TEST(ToneCut, DecidesOnUntonedYAsTheCutDecidesOnTonedY) {
     EXPECT_GT(ToneCut(table, 193), 200);
 }
 
-std::vector<std::vector<int>> Bayer8() {
-    std::vector<std::vector<int>> m = {{0, 2}, {3, 1}};
-    while (m.size() < 8) {
-        const size_t n = m.size();
-        std::vector<std::vector<int>> g(2 * n, std::vector<int>(2 * n));
-        for (size_t y = 0; y < n; ++y)
-            for (size_t x = 0; x < n; ++x) {
-                g[y][x] = 4 * m[y][x];
-                g[y][x + n] = 4 * m[y][x] + 2;
-                g[y + n][x] = 4 * m[y][x] + 3;
-                g[y + n][x + n] = 4 * m[y][x] + 1;
-            }
-        m = g;
-    }
-    return m;
-}
-
 // Each rendering of a w x h plane of toned Y, from its definition (1 = white).
 std::vector<int> ReferenceRender(DitherMode mode, const std::vector<int>& y, int w, int h, int t) {
-    static const std::vector<std::vector<int>> m = Bayer8();
+    static const std::vector<std::vector<int>> m = reference::Bayer8();
     std::vector<int> white(y.size()), e(y.size() + 2 * static_cast<size_t>(w) + 2, 0);
     const auto carry = [&](int x, int r, int part) {
         if (x >= 0 && x < w && r < h) e[static_cast<size_t>(r) * w + x] += part;

@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "core/ids.h"
 #include "core/tone.h"
+#include "tests/native/bayer_reference.h"
 #include "tests/native/road_reference.h"
 
 #include <commctrl.h>
@@ -71,19 +72,7 @@ std::vector<uint32_t> ReferenceFloydSteinberg(const std::vector<int>& y, int t) 
 }
 
 std::vector<uint32_t> ReferenceOrdered(const std::vector<int>& y, int t) {
-    std::vector<std::vector<int>> m = {{0, 2}, {3, 1}};
-    while (m.size() < 8) {
-        const size_t n = m.size();
-        std::vector<std::vector<int>> g(2 * n, std::vector<int>(2 * n));
-        for (size_t a = 0; a < n; ++a)
-            for (size_t b = 0; b < n; ++b) {
-                g[a][b] = 4 * m[a][b];
-                g[a][b + n] = 4 * m[a][b] + 2;
-                g[a + n][b] = 4 * m[a][b] + 3;
-                g[a + n][b + n] = 4 * m[a][b] + 1;
-            }
-        m = g;
-    }
+    const std::vector<std::vector<int>> m = reference::Bayer8();
     std::vector<uint32_t> out(y.size());
     for (int r = 0; r < kH; ++r)
         for (int x = 0; x < kW; ++x) {
