@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -53,8 +54,9 @@ TEST(BatchOutput, MenuOffersTheSaveTypesThenWhere) {
         EXPECT_TRUE(mnemonics.insert(static_cast<char>(std::tolower(text[amp + 1]))).second)
             << text;
         text.erase(amp, 1);
-        if (static_cast<size_t>(i) < SaveTypeCount())
+        if (static_cast<size_t>(i) < SaveTypeCount()) {
             EXPECT_EQ(text, SaveTypeAt(static_cast<size_t>(i)).label);
+        }
     }
     EXPECT_EQ(std::string(kBatchOutputMenu[kBatchOutputMenuCount - 2].text), "Beside each &source");
     EXPECT_EQ(std::string(kBatchOutputMenu[kBatchOutputMenuCount - 1].text), "Into &folder...");
@@ -89,6 +91,14 @@ TEST(BatchOutput, CommandsSetTheTypeAndWhereAndTheChecksFollow) {
     EXPECT_FALSE(BatchOutputIsDefault({0, "D:\\"}));
 }
 
+// An output by value: GCC takes a braced one in a table of cases for uninitialised.
+BatchOutput Output(size_t type = 0, const std::string& folder = std::string()) {
+    BatchOutput output;
+    output.type = type;
+    output.folder = folder;
+    return output;
+}
+
 TEST(BatchOutput, RestStatusNamesTheOutputOnlyWhenChosen) {
     ResultChoices none, atkinson;
     atkinson.mode = DitherMode::Atkinson;
@@ -103,20 +113,16 @@ TEST(BatchOutput, RestStatusNamesTheOutputOnlyWhenChosen) {
     };
     const Case cases[] = {
         // At rest: today's texts.
-        {none, HeaderLayout::Rows, {}, " Ready"},
-        {atkinson, HeaderLayout::Rows, {}, " 1 bpp" + dot + "Atkinson"},
-        {none, HeaderLayout::Pages, {}, " 1 bpp" + dot + "pages"},
+        {none, HeaderLayout::Rows, Output(), " Ready"},
+        {atkinson, HeaderLayout::Rows, Output(), " 1 bpp" + dot + "Atkinson"},
+        {none, HeaderLayout::Pages, Output(), " 1 bpp" + dot + "pages"},
         // Chosen: the output after the choices; the type names its own layout.
-        {none, HeaderLayout::Rows, {1, ""}, " Ready" + dot + "XBM beside each source"},
-        {none, HeaderLayout::Rows, {0, "D:\\out"}, " Ready" + dot + "BMP into D:\\out"},
-        {atkinson,
-         HeaderLayout::Pages,
-         {5, "C:\\out"},
+        {none, HeaderLayout::Rows, Output(1, ""), " Ready" + dot + "XBM beside each source"},
+        {none, HeaderLayout::Rows, Output(0, "D:\\out"), " Ready" + dot + "BMP into D:\\out"},
+        {atkinson, HeaderLayout::Pages, Output(5, "C:\\out"),
          " 1 bpp" + dot + "Atkinson" + dot + "C header, pages into C:\\out"},
-        {none, HeaderLayout::PagesMsb, {8, ""}, " Ready" + dot + "LVGL 8 beside each source"},
-        {none,
-         HeaderLayout::Rows,
-         {6, longFolder},
+        {none, HeaderLayout::PagesMsb, Output(8, ""), " Ready" + dot + "LVGL 8 beside each source"},
+        {none, HeaderLayout::Rows, Output(6, longFolder),
          " Ready" + dot + "C header, pages MSB on top into " + longFolder.substr(0, 34) + "..." +
              longFolder.substr(longFolder.size() - 34)},
     };

@@ -119,7 +119,9 @@ TEST(Choices, MenuOffersEveryChoiceWithTheKeyThatGivesIt) {
             EXPECT_EQ(depth, 1);
             uint16_t key = 0;
             EXPECT_EQ(KeyOfText(item.text, key), item.command == IDM_ROTATE_CLOCKWISE);
-            if (item.command == IDM_ROTATE_CLOCKWISE) EXPECT_EQ(key, 'R');
+            if (item.command == IDM_ROTATE_CLOCKWISE) {
+                EXPECT_EQ(key, 'R');
+            }
             continue;
         }
         // Every other item is a choice, but the one that opens the tone dialog.

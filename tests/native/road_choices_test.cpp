@@ -270,7 +270,9 @@ TEST(RoadChoices, SizeDialogLayoutKeepsItsControlsApartAndInside) {
     for (int i = 0; i < kSizeDialogControlCount; ++i) {
         const ControlSpec& a = kSizeDialogControls[i];
         SCOPED_TRACE(a.text);
-        if (a.id != -1) EXPECT_TRUE(ids.insert(a.id).second);
+        if (a.id != -1) {
+            EXPECT_TRUE(ids.insert(a.id).second);
+        }
         EXPECT_GE(a.x, 0);
         EXPECT_GE(a.y, 0);
         EXPECT_LE(a.x + a.width, kSizeDialogWidth);

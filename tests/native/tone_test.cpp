@@ -227,8 +227,9 @@ TEST(ToneDialog, LayoutHoldsEveryControlInsideWithoutOverlapInTabOrder) {
         for (size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(c.at, at96.controls[j].at)) << j;
         // A label's mnemonic takes the focus to the slider after it, so each is its own.
         const size_t amp = c.text.find('&');
-        if (amp != std::string::npos)
+        if (amp != std::string::npos) {
             EXPECT_TRUE(mnemonics.insert(static_cast<char>(c.text[amp + 1])).second);
+        }
         // Each slider spans its range; a label stands on its slider's row, left of it.
         if (c.kind == ToneControlKind::Slider) {
             const ToneControl& label = at96.controls[i - 1];

@@ -89,7 +89,9 @@ TEST(Zoom, VisibleSpanPaintsExactlyTheCanvasPixelsInView) {
                         const bool shown = expected < length;
                         const bool painted = p >= s.dest && p < s.dest + s.count * zoom;
                         ASSERT_EQ(painted, shown) << p;
-                        if (painted) ASSERT_EQ(s.source + (p - s.dest) / zoom, expected) << p;
+                        if (painted) {
+                            ASSERT_EQ(s.source + (p - s.dest) / zoom, expected) << p;
+                        }
                     }
                 }
     // At 1:1 the span is the plain copy the view always made.
