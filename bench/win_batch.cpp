@@ -1,6 +1,7 @@
 // One batch run, in-process: the main window with the FileList of the arguments and Save
 // pressed once. Prints the milliseconds the run took. Every file must convert (a failure
 // would show the "Log" box, which nothing here closes).
+#include "bench/batch_window.h"
 #include "core/file_list.h"
 #include "app/state.h"
 #include "app/startup.h"
@@ -12,19 +13,9 @@
 #include <cstdio>
 
 int main() {
-    StartComAndControls();
-    FileList = FileListFromCommandLine(GetCommandLineW());
-    if (CountNames(FileList) < 2 || AsksForConsoleRun(FileList)) {
-        std::fprintf(stderr, "usage: win_batch PICTURE PICTURE...\n");
-        return 2;
-    }
-    StartPictureServices();
-    HWND window = CreateMainWindow();
-    if (!window) return 1;
-    MainWindow = window;
-    BeginDialogRun(window, MainProc, false);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) HandleQueuedMessage(msg);
+    int refused = 0;
+    HWND window = OpenBatchWindow("win_batch", refused);
+    if (!window) return refused;
 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);

@@ -4,6 +4,7 @@
 // divided by the pictures runs one at a time somewhere.
 //
 //   [BENCH_WORKERS=N] [BENCH_DECODE_ONLY=1] wine win_batch_steps.exe PICTURE PICTURE...
+#include "bench/batch_window.h"
 #include "app/batch.h"
 #include "app/batch_run.h"
 #include "app/decode.h"
@@ -58,19 +59,9 @@ BatchOutcome TimedWork(const BatchJob& job) {
 } // namespace
 
 int main() {
-    StartComAndControls();
-    FileList = FileListFromCommandLine(GetCommandLineW());
-    if (CountNames(FileList) < 2 || AsksForConsoleRun(FileList)) {
-        std::fprintf(stderr, "usage: win_batch_steps PICTURE PICTURE...\n");
-        return 2;
-    }
-    StartPictureServices();
-    HWND window = CreateMainWindow();
-    if (!window) return 1;
-    MainWindow = window;
-    BeginDialogRun(window, MainProc, false);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) HandleQueuedMessage(msg);
+    int refused = 0;
+    HWND window = OpenBatchWindow("win_batch_steps", refused);
+    if (!window) return refused;
 
     BatchLimits limits = BatchRunLimits();
     // BENCH_WORKERS: the workers of the run (one a processor by default).

@@ -205,22 +205,33 @@ int ModeCommand(const std::string& mode) {
     return mode == "none" ? IDM_DITHER_NONE : 0;
 }
 
-int RunRender(const std::string& path, const std::string& mode) {
-    const int command = ModeCommand(mode);
+// The window with the picture loaded and the dithering mode chosen; 0 with the status to end
+// with (2 for an unknown mode, 1 for a picture that does not load) otherwise.
+HWND OpenInMode(const std::string& path, const std::string& mode, int& command, int& status) {
+    command = ModeCommand(mode);
     if (!command) {
         std::printf("unknown mode %s\n", mode.c_str());
-        return 2;
+        status = 2;
+        return nullptr;
     }
     HWND window = OpenWindow();
     if (!Load(window, path)) {
         std::printf("could not load %s\n", path.c_str());
-        return 1;
+        status = 1;
+        return nullptr;
     }
     PrintSize();
     if (command != IDM_DITHER_NONE) {
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
         PumpUntilIdle();
     }
+    return window;
+}
+
+int RunRender(const std::string& path, const std::string& mode) {
+    int command = 0, status = 0;
+    HWND window = OpenInMode(path, mode, command, status);
+    if (!window) return status;
     // One slider step each: the slider moves, the handler re-renders and repaints.
     HWND slider = GetDlgItem(window, IDC_THRESHOLD);
     std::vector<double> steps, blits;
@@ -249,21 +260,9 @@ int RunRender(const std::string& path, const std::string& mode) {
 // Turns of one threshold step with no tone and one step of the tone dialog's brightness
 // slider, so that both see the same state of the machine.
 int RunTone(const std::string& path, const std::string& mode) {
-    const int command = ModeCommand(mode);
-    if (!command) {
-        std::printf("unknown mode %s\n", mode.c_str());
-        return 2;
-    }
-    HWND window = OpenWindow();
-    if (!Load(window, path)) {
-        std::printf("could not load %s\n", path.c_str());
-        return 1;
-    }
-    PrintSize();
-    if (command != IDM_DITHER_NONE) {
-        SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-        PumpUntilIdle();
-    }
+    int command = 0, status = 0;
+    HWND window = OpenInMode(path, mode, command, status);
+    if (!window) return status;
     HWND dialog = ShowToneWindow(window);
     if (!dialog) {
         std::printf("no tone dialog\n");
